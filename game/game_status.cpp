@@ -1,0 +1,3 @@
+#include "game/game_status.h"
+
+GameStatus game;

@@ -1,0 +1,91 @@
+#pragma once
+// The one game-wide status record: state machine, menus, lives and score,
+// the level clock and countdowns, combo counters, re-arm flags for
+// edge-triggered input, the debug/edit/background switches and the bottom
+// message line.
+#include <cstdint>
+#include <string>
+
+enum GameState : int32_t {
+    STATE_TITLE = -1,
+    STATE_INTRO = 0,
+    STATE_PLAYING = 1,
+    STATE_FINISHED = 2,
+    STATE_PAUSED = 3,
+};
+
+// Which menu the menu input serves.
+enum MenuKind : int32_t {
+    MENU_TITLE = 0,
+    MENU_PAUSE = 1,
+};
+
+struct GameStatus {
+    int32_t state = STATE_TITLE;
+    int32_t state_before_pause = 0;
+    int32_t menu = MENU_TITLE;
+    int32_t menu_selection = 1;
+
+    // Re-arm flags: set in every tick the input is released, cleared when the
+    // action fires, so holding a key acts once.
+    bool menu_confirm_armed = false;
+    bool menu_jump_armed = false;
+    bool menu_down_armed = false;
+    bool menu_up_armed = false;
+    bool pause_armed = false;
+    bool fire_armed = false;
+    bool ladder_jump_armed = false;
+    bool up_armed = true;
+
+    int32_t lives = 3;
+    int32_t score = 0;
+    int32_t enemies_alive = 0;
+
+    // Level times are hundredths of a second of clock_ticks.
+    int32_t elapsed_time = 0;
+    int32_t finish_time = 0;
+    int32_t last_kill_time = -1;
+
+    // Countdowns in ticks.
+    int32_t intro_countdown = 150;
+    int32_t go_banner_timer = 0;
+    int32_t finish_countdown = 0;
+    int32_t kills_at_finish = 0;
+    bool level_finished = false;
+
+    int32_t paused_clock = 0;
+    bool clock_paused = false;
+
+    // Chains and multi-kills.
+    int32_t chain_count = 0;
+    int32_t chain_shown = 0;
+    int32_t chain_banner_timer = 0;
+    int32_t multi_kill_size = 0;
+    int32_t multi_kill_banner_timer = 0;
+
+    // Jewels: counted one at a time from the pending pile; 100 make a life.
+    int32_t jewels = 0;
+    int32_t jewels_pending = 0;
+    int32_t jewel_tick = 0;
+    bool jewel_tick_ready = true;
+
+    // The bottom message line.
+    std::string message_text;
+    int32_t message_colour = 0xFFFFFF;  // (r << 16 | g << 8 | b); converted with makecol when drawn
+    int32_t message_timer = 0;
+
+    bool debug_mode = false;
+    bool edit_mode = false;
+    bool show_background = true;
+
+    // Title menu pulse and the attract-mode bear.
+    int32_t title_pulse = 64;
+    bool title_pulse_rising = true;
+    float title_pulse_rate = 0.05f;
+    int32_t demo_jump_timer = 100;
+
+    std::string current_level_name = "title_screen_level.lv2";
+    std::string title_level_name = "title_screen_level.lv2";
+};
+
+extern GameStatus game;
