@@ -1,0 +1,56 @@
+#pragma once
+// Program-wide shell state: the quit flag, presentation mode, the two timer
+// counters, which input devices exist, the frame buffer and the datafile fonts,
+// plus the small helpers every subsystem uses to find and load data files.
+#include <allegro.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// The game always runs on a 320 x 240 surface, also headless, where Allegro's
+// SCREEN_W / SCREEN_H are 0. Use these instead of SCREEN_W / SCREEN_H.
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 240;
+
+extern bool quit_requested;
+extern bool page_flipping;
+extern bool headless_mode;  // --headless: no display, sound or real keyboard
+
+// Raised by the timer thread; read and reset by the main thread.
+extern std::atomic<int32_t> logic_ticks;
+extern std::atomic<int32_t> clock_ticks;
+
+extern bool keyboard_present;
+extern bool mouse_present;
+extern bool joystick_present;
+
+// The bitmap every drawing routine draws the current frame on.
+extern BITMAP* draw_buffer;
+
+// Datafile objects: bitmap 0 and fonts 1, 4 and 7.
+extern FONT* banner_font;
+extern FONT* message_font;
+extern FONT* small_font;
+extern BITMAP* datafile_bitmap;
+
+// Path of the executable as resolved at start-up (real location, links followed).
+extern std::string executable_path;
+
+// `name` beside the executable: "images/items/key.gif" -> "/…/game/images/items/key.gif".
+std::string resolve_data_path(const std::string& name);
+
+// load_bitmap of the resolved path; on failure a message box naming `name`
+// and nullptr. Callers must cope with nullptr.
+BITMAP* load_image(const std::string& name);
+
+// The framed one-line message that waits for a key (through the wait seam).
+void message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Start-up status line: prints on draw_buffer and presents at once.
+void status_line(FONT* f, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// The surface the player sees: Allegro's `screen`, or a memory stand-in when
+// headless. Everything drawn "straight onto the screen" goes here.
+BITMAP* visible_surface();
