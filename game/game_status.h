@@ -36,6 +36,10 @@ struct GameStatus {
     bool fire_armed = false;
     bool ladder_jump_armed = false;
     bool up_armed = true;
+    // F1, F2 and F6 act on a fresh press only.
+    bool debug_key_armed = true;
+    bool edit_key_armed = true;
+    bool background_key_armed = true;
 
     int32_t lives = 3;
     int32_t score = 0;

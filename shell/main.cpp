@@ -1,5 +1,7 @@
 // The game executable: everything lives in the pawbrawl_core library.
 #include <allegro.h>
 
-int main(int, char**) { return 0; }
+#include "shell/shell.h"
+
+int main(int argc, char** argv) { return run_game(argc, argv); }
 END_OF_MAIN()

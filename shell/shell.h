@@ -54,3 +54,31 @@ void status_line(FONT* f, int x, int y, int colour, const char* format, ...)
 // The surface the player sees: Allegro's `screen`, or a memory stand-in when
 // headless. Everything drawn "straight onto the screen" goes here.
 BITMAP* visible_surface();
+
+// The second form of resolve_data_path: `name` after the folder of Allegro's
+// get_executable_name (used for the switch pictures of the tile set).
+std::string resolve_data_path_from_exe_name(const std::string& name);
+
+// Whether a sound driver is installed (false headless or when sound failed:
+// the game then runs silently).
+extern bool sound_present;
+
+// The loaded datafile (kept until shutdown), or nullptr.
+extern DATAFILE* game_datafile;
+
+// The whole program: options, start-up, resource loading, the loop and
+// shutdown. Returns the process exit status.
+int run_game(int argc, char** argv);
+
+// Shows draw_buffer: show_video_bitmap when page flipping, else a blit onto
+// visible_surface().
+void present_draw_buffer();
+
+// Page flipping ends (pages freed): the screen itself is visible again.
+void forget_shown_page();
+
+// Frees the memory stand-in of visible_surface() (shutdown).
+void free_visible_stand_in();
+
+// Ticks the main loop has run so far (tick 1 is its first).
+extern int32_t main_loop_ticks;

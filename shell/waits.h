@@ -17,3 +17,29 @@ void wait_for_button(const std::string& text = "");
 
 // Every text that was waited on, in order (tests read and clear it).
 extern std::vector<std::string> wait_log;
+
+// An Allegro message box (allegro_message) for start-up failures and
+// inconsistent data. Headless and in tests it is logged and printed like a wait.
+void show_alert(const std::string& text);
+
+// Where a live button wait reads its devices. The game uses the real
+// keyboard and joystick; tests install their own source to drive the real
+// wait logic step by step.
+struct WaitSource {
+    bool (*key_is_down)(int allegro_key);  // state of one bound action key
+    int (*button_count)();                 // buttons of joystick 0
+    bool (*button_is_down)(int button);    // button 0-3 of joystick 0
+    void (*poll)();                        // once per pass, before reading
+};
+
+// The seen-released rule over `source`: returns the pass (1-based) on which
+// a fresh press ended the wait, or 0 when `max_passes` (> 0) ran out first;
+// max_passes 0 waits for as long as it takes.
+long run_button_wait(const WaitSource& source, long max_passes);
+
+// Tests: when set, wait_for_button and wait_for_key run the live wait over
+// this source (bounded by test_wait_pass_limit) instead of returning at once.
+extern const WaitSource* test_wait_source;
+extern long test_wait_pass_limit;
+// Pass count of the last live wait (0 when it ran out or did not run).
+extern long last_wait_passes;

@@ -1,0 +1,183 @@
+#include "actors/physics.h"
+
+#include "actors/player.h"
+#include "actors/ramps.h"
+#include "gameplay/triggers.h"
+#include "level/map.h"
+#include "map/tiles.h"
+
+namespace {
+
+// Wall probes run down the box every 16 pixels, plus its bottom row when the
+// last step went past it, so no wall cell can slip between two probes.
+template <typename Probe>
+bool probe_rows(int top, int height, Probe probe) {
+    int k = 0;
+    for (; k < height; k += TILE_SIZE)
+        if (probe(top + k)) return true;
+    if (k > height && probe(top + height)) return true;
+    return false;
+}
+
+}  // namespace
+
+int collide_x() {
+    Player& p = player;
+    const int top = (int)p.y;
+    if (p.vx > 0) {
+        const int px = (int)(p.x + p.vx) + p.width + 1;
+        if (probe_rows(top, p.height, [&](int row) { return solid_left(boundary_at(px, row)); })) {
+            p.vx = 0;
+            p.x = (float)(TILE_SIZE * (((int)(p.x + 8) + p.width + 1) / TILE_SIZE) - p.width - 1);
+            return HIT_WALL_RIGHT;
+        }
+    } else if (p.vx < 0) {
+        const int px = (int)(p.x + p.vx) - 1;
+        if (probe_rows(top, p.height, [&](int row) { return solid_right(boundary_at(px, row)); })) {
+            p.vx = 0;
+            p.x = (float)(TILE_SIZE * (((int)(p.x - 8) - 1) / TILE_SIZE + 1));
+            return HIT_WALL_LEFT;
+        }
+    }
+    return HIT_NONE;
+}
+
+int collide_y() {
+    Player& p = player;
+    const bool climbing = p.climb_x != 0;
+    const int centre_x = player_centre_x();
+    if (p.vy > 0) {
+        // A ladder reaching down through a floor can be climbed down.
+        const bool ladder_below =
+            climbing && boundary_at(centre_x, (int)(p.y + p.height + p.vy + 1)) == CODE_LADDER;
+        bool ahead = false, now = false;
+        const int ahead_row = (int)(p.y + p.vy) + p.height + 1;
+        const int now_row = (int)p.y + p.height;
+        for (int i = 0; i < p.width; ++i) {
+            const int px = (int)p.x + i;
+            if (solid_top(boundary_at(px, ahead_row))) ahead = true;
+            if (solid_top(boundary_at(px, now_row))) now = true;
+        }
+        if (ladder_below) ahead = false;
+        // Feet already inside a surface are not held by it: floors can be
+        // passed from below and from inside.
+        if (ahead && !now) {
+            const int row = (int)(p.y + p.vy + 8) + p.height + 4;
+            const int32_t codes[3] = {boundary_at((int)p.x, row), boundary_at(centre_x, row),
+                                      boundary_at((int)(p.x + p.width), row)};
+            bool any_trigger = false;
+            for (int32_t c : codes) any_trigger = any_trigger || is_trigger(c);
+            if (any_trigger)
+                for (int32_t c : codes)
+                    if (is_trigger(c)) activate_trigger(c - TRIGGER_BASE);
+            p.y = (float)(TILE_SIZE * (((int)(p.y + p.vy + 8) + p.height + 1) / TILE_SIZE) - p.height - 1);
+            p.on_ground = true;
+            p.vy = 0;
+            return HIT_LANDED;
+        }
+        return HIT_NONE;
+    }
+    if (p.vy < 0) {
+        const int row = (int)(p.y + p.vy);
+        bool contact = false;
+        for (int i = 0; i < p.width; ++i) {
+            if (!solid_bottom(boundary_at((int)(p.x + 1) + i, row))) continue;
+            if (climbing && boundary_at(centre_x, row - 1) == CODE_LADDER) break;
+            contact = true;
+            break;
+        }
+        if (contact) {
+            p.vy = 0;
+            p.y = (float)(TILE_SIZE * (((int)(p.y - 8) - 1) / TILE_SIZE + 1));
+            return HIT_CEILING;
+        }
+        if (climbing && boundary_at(centre_x, (int)(player_centre_yf() + p.vy)) != CODE_LADDER) {
+            p.vy = 0;  // the top of the ladder holds the climber
+            return HIT_LADDER_TOP;
+        }
+        return HIT_NONE;
+    }
+    if (p.ramp != -1 && leave_ramp_onto_grid()) return HIT_LANDED;
+    return HIT_NONE;
+}
+
+bool ground_below() {
+    const Player& p = player;
+    const int row = (int)p.y + p.height + 1;
+    for (int i = 0; i <= p.width; ++i)
+        if (solid_top(boundary_at((int)p.x + i, row))) return true;
+    return false;
+}
+
+void keep_inside_map() {
+    Player& p = player;
+    const int map_right = current_map.width * TILE_SIZE - 1;
+    if (p.x <= 0) {
+        p.x = 0;
+        p.vx = 0;
+    }
+    if (p.x + p.width >= map_right) {
+        p.x = (float)(map_right - p.width);
+        p.vx = 0;
+    }
+}
+
+void update_player() {
+    Player& p = player;
+    const bool climbing = p.climb_x != 0;
+
+    p.friction = p.on_ground ? p.ground_friction + p.air_friction : p.air_friction;
+
+    if (!p.on_ground && !climbing) {
+        if (p.vy > FALL_SPEED_LIMIT)
+            p.vy -= p.friction;
+        else
+            p.vy += GRAVITY;
+    }
+
+    if (p.vx > 0) {
+        p.vx -= p.friction;
+        if (p.vx < 0) p.vx = 0;
+    } else if (p.vx < 0) {
+        p.vx += p.friction;
+        if (p.vx > 0) p.vx = 0;
+    }
+
+    if (!(p.ducking && p.on_ground)) {
+        if (p.direction == DIRECTION_LEFT && p.vx > -p.max_speed) {
+            p.vx -= p.acceleration;
+            if (p.vx < -p.max_speed) p.vx = -p.max_speed;
+        }
+        if (p.direction == DIRECTION_RIGHT && p.vx < p.max_speed) {
+            p.vx += p.acceleration;
+            if (p.vx > p.max_speed) p.vx = p.max_speed;
+        }
+    }
+
+    collide_x();
+    p.x += p.vx;
+
+    const int hit = collide_y();
+
+    update_ramps();
+
+    if (p.vy == 0 && p.ramp == -1) {
+        if (!ground_below())
+            p.on_ground = false;
+        else if (p.climb_x == 0)
+            p.on_ground = true;
+    } else if (p.ramp != -1) {
+        p.on_ground = true;
+    }
+
+    if (p.ramp == -1)
+        p.y += p.vy;
+    else if (hit != HIT_LANDED && hit != HIT_CEILING)
+        p.y = ramp_surface(p.ramp, (float)player_centre_x()) - p.height;
+
+    if (boundary_at(player_centre_x(), player_centre_y()) == CODE_DEADLY) p.health = 0;
+
+    keep_inside_map();
+
+    if (p.hurt_timer > 0) p.hurt_timer -= 1;
+}

@@ -1,0 +1,179 @@
+#include "actors/player.h"
+
+#include "actors/player_draw.h"
+#include "game/game_status.h"
+#include "map/tiles.h"
+
+Player player;
+
+int player_left() { return (int)player.x; }
+int player_top() { return (int)player.y; }
+int player_right() { return (int)(player.x + player.width); }
+int player_bottom() { return (int)(player.y + player.height); }
+int player_centre_x() { return (int)player_centre_xf(); }
+int player_centre_y() { return (int)player_centre_yf(); }
+float player_centre_xf() { return player.x + player.width / 2; }
+float player_centre_yf() { return player.y + player.height / 2; }
+bool player_climbing() { return player.climb_x != 0; }
+
+void reset_player() {
+    Player fresh;
+    fresh.x = player.x;
+    fresh.y = player.y;
+    fresh.width = player.width;
+    player = fresh;
+}
+
+void hold_left() {
+    player.direction = DIRECTION_LEFT;
+    player.facing_right = false;
+}
+
+void hold_right() {
+    player.direction = DIRECTION_RIGHT;
+    player.facing_right = true;
+}
+
+void player_stand() { player.direction = DIRECTION_NONE; }
+void use_walk_speed() { player.max_speed = player.walk_speed; }
+void use_run_speed() { player.max_speed = player.run_speed; }
+
+void try_jump() {
+    if (!player.on_ground || !player.jump_ready) return;
+    player.vy -= player.jump_speed;
+    player.on_ground = false;
+    player.ramp = -1;
+    player.jump_ready = false;
+}
+
+void release_jump() {
+    if (player.vy < 0) player.vy += player.jump_release;
+    if (player.on_ground) player.jump_ready = true;
+}
+
+void jump_off_ladder() {
+    player.climb_x = 0;
+    player.vy -= player.jump_speed;
+    player.on_ground = false;
+    player.jump_ready = false;
+}
+
+void duck() {
+    if (!player.ducking) {
+        player.height = PLAYER_HEIGHT - PLAYER_DUCK_DROP;
+        player.y += PLAYER_DUCK_DROP;
+    }
+    player.ducking = true;
+}
+
+void stand_up() {
+    if (player.ducking) {
+        player.height += PLAYER_DUCK_DROP;
+        player.y -= PLAYER_DUCK_DROP;
+    }
+    player.ducking = false;
+}
+
+void grab_ladder(int column_x) {
+    player.climb_x = column_x;
+    player.x = (float)(column_x - player.width / 2);
+    player.vx = 0;
+    player.vy = 0;
+    player_image = BearPicture::climb_1;
+}
+
+void leave_ladder() {
+    player.climb_x = 0;
+    player.vx = 0;
+    player.vy = 0;
+}
+
+void hurt_player(float damage) {
+    player.health -= damage;
+    if (player.hurt_timer == 0) player.hurt_timer = HURT_PROTECTION_TICKS;
+    if (player.knockback) player.vx = player.facing_right ? -KNOCKBACK_SPEED : KNOCKBACK_SPEED;
+}
+
+void heal(float amount) {
+    player.health += amount;
+    if (player.health > (float)player.max_health) player.health = (float)player.max_health;
+}
+
+void give_gun() { player.has_gun = true; }
+void give_turbo_jump() { player.jump_speed = TURBO_JUMP_SPEED; }
+
+void give_running_shoes() {
+    player.walk_speed = SHOES_WALK_SPEED;
+    player.run_speed = SHOES_RUN_SPEED;
+    player.acceleration = SHOES_ACCELERATION;
+}
+
+void add_gold_key() { player.gold_keys += 1; }
+void add_silver_key() { player.silver_keys += 1; }
+
+namespace {
+int use_key(int& count) {
+    if (count <= 0) return -1;
+    count -= 1;
+    return count;
+}
+}  // namespace
+
+int use_gold_key() { return use_key(player.gold_keys); }
+int use_silver_key() { return use_key(player.silver_keys); }
+
+void stomp_bounce() {
+    // Off the ladder first, so leaving it does not cancel the bounce.
+    if (player.climb_x != 0) leave_ladder();
+    player.vy = STOMP_BOUNCE_SPEED;
+}
+
+bool player_run_button(bool run) {
+    if (!run) {
+        use_walk_speed();
+        game.fire_armed = true;
+        return false;
+    }
+    use_run_speed();
+    const bool fire = player.has_gun && game.fire_armed;
+    game.fire_armed = false;
+    return fire;
+}
+
+void player_direction(bool left, bool right) {
+    if (right) hold_right();
+    if (left) hold_left();
+    if (!left && !right) player_stand();
+}
+
+void player_jump_duck_ladder(bool jump, bool up, bool down, int centre_code) {
+    if (!player_climbing()) {
+        if (jump)
+            try_jump();
+        else
+            release_jump();
+        if (down)
+            duck();
+        else
+            stand_up();
+        if ((up || down) && centre_code == CODE_LADDER)
+            grab_ladder(TILE_SIZE * (player_centre_x() / TILE_SIZE) + 7);
+    }
+    if (!player_climbing()) return;
+    if (down) {
+        player.vy = player.climb_speed;
+        player.vx = 0;
+        if (player.on_ground) leave_ladder();
+    } else if (up) {
+        player.vy = -player.climb_speed;
+        player.vx = 0;
+    } else {
+        player.vx = 0;
+        player.vy = 0;
+    }
+    if (centre_code != CODE_LADDER) leave_ladder();
+    if (jump && game.ladder_jump_armed) {
+        jump_off_ladder();
+        game.ladder_jump_armed = false;
+    }
+}

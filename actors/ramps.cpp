@@ -1,0 +1,93 @@
+#include "actors/ramps.h"
+
+#include "actors/player.h"
+#include "level/map.h"
+#include "map/tiles.h"
+#include "shell/shell.h"
+
+namespace {
+
+const Ramp* find_ramp(int number) {
+    for (const Ramp& r : current_map.ramps)
+        if (r.number == number) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+RampLine ramp_line(const Ramp& ramp) {
+    RampLine line;
+    line.rises_right = ramp.top_x >= ramp.bottom_x;
+    if (line.rises_right) {
+        line.left = TILE_SIZE * ramp.bottom_x;
+        line.right = TILE_SIZE * ramp.top_x + TILE_SIZE - 1;
+        line.bx = TILE_SIZE * ramp.bottom_x;
+        line.tx = TILE_SIZE * ramp.top_x + TILE_SIZE - 1;
+    } else {
+        line.left = TILE_SIZE * ramp.top_x;
+        line.right = TILE_SIZE * ramp.bottom_x + TILE_SIZE - 1;
+        line.bx = TILE_SIZE * ramp.bottom_x + TILE_SIZE - 1;
+        line.tx = TILE_SIZE * ramp.top_x;
+    }
+    line.by = TILE_SIZE * ramp.bottom_y + TILE_SIZE - 1;
+    line.ty = TILE_SIZE * ramp.top_y;
+    return line;
+}
+
+float ramp_line_y(const RampLine& line, float x) {
+    // tx - bx is at least 15 in size, never 0.
+    const float slope = (float)(line.ty - line.by) / (float)(line.tx - line.bx);
+    return (float)line.by + slope * (x - (float)line.bx);
+}
+
+float ramp_surface(int number, float x) {
+    const Ramp* r = find_ramp(number);
+    if (!r) {
+        message_box("cannot find ramp");
+        return -1;
+    }
+    return ramp_line_y(ramp_line(*r), x);
+}
+
+void update_ramps() {
+    Player& p = player;
+    const int cx = player_centre_x();
+    const float feet = p.y + p.height;
+    for (const Ramp& r : current_map.ramps) {
+        const RampLine line = ramp_line(r);
+        if (r.number == p.ramp) {
+            const bool stays = line.left <= cx && cx <= line.right && (float)line.ty <= feet && p.y <= (float)line.by;
+            if (!stays) p.ramp = -1;
+            continue;
+        }
+        if (r.number < 0) continue;  // such a ramp can never be walked on
+        const float next_x = (float)cx + p.vx;
+        const bool above_now = ramp_surface(r.number, (float)cx) >= feet;
+        if (!above_now) continue;
+        const bool below_next = ramp_surface(r.number, next_x) <= feet + p.vy;
+        const bool inside_next = (float)line.left <= next_x && next_x <= (float)line.right &&
+                                 (float)line.ty <= feet + p.vy && p.y + p.vy <= (float)line.by;
+        if (below_next && inside_next) {
+            p.vy = 0;
+            p.ramp = r.number;
+            p.on_ground = true;
+            break;
+        }
+    }
+}
+
+bool leave_ramp_onto_grid() {
+    Player& p = player;
+    if (p.ramp == -1 || !(p.vx < 0)) return false;
+    const int ry = (int)ramp_surface(p.ramp, (float)player_centre_x());
+    for (int i = 0; i < p.width; ++i) {
+        if (solid_top(boundary_at((int)p.x + i, ry))) {
+            p.y = (float)(TILE_SIZE * (((int)(p.y + 8) + p.height + 1) / TILE_SIZE) - p.height - 1);
+            p.on_ground = true;
+            p.vy = 0;
+            p.ramp = -1;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Slopes: straight walking lines between two cells of the map, followed by the
+// player's feet while it walks on them.
+
+struct Ramp;
+
+// Pixel geometry of a ramp (its four cell coordinates turned into pixels).
+struct RampLine {
+    bool rises_right = true;
+    int left = 0, right = 0;      // span, both ends inclusive
+    int bx = 0, by = 0;           // bottom end
+    int tx = 0, ty = 0;           // top end
+};
+
+RampLine ramp_line(const Ramp& ramp);
+// Height of the walking line at map x.
+float ramp_line_y(const RampLine& line, float x);
+
+// The walking line's y at map x for the ramp with this number on the map in
+// play. A number the map does not hold shows "cannot find ramp" and gives -1.
+float ramp_surface(int number, float x);
+
+// Getting on, staying on and getting off ramps, once per physical step.
+void update_ramps();
+
+// Leaving a ramp onto the flat grid while walking left; returns true (and
+// places the bear) when the grid takes over.
+bool leave_ramp_onto_grid();

@@ -1,0 +1,158 @@
+// Drawing the three map layers: a fully painted 400 x 300 map against a
+// 21 x 16 one with the same tiles (about one screen), and, as the old way,
+// a walk over every cell of the big map with a search of the tile index per cell.
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "actors/camera.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "map/map_draw.h"
+#include "map/tiles.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int TILE_KINDS = 32;
+
+BITMAP* patterned(int w, int h, int seed) {
+    BITMAP* bmp = create_bitmap_ex(16, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = (x * 7 + y * 13 + seed * 31) & 255;
+            putpixel(bmp, x, y, (x + y + seed) % 7 == 0 ? MASK_COLOR_16 : makecol_depth(16, v, 255 - v, seed * 8));
+        }
+    return bmp;
+}
+
+struct Setup {
+    std::string dir;
+    BITMAP* buffer = nullptr;
+    std::vector<BITMAP*> sources;
+
+    Setup() {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(16);
+        set_color_conversion(COLORCONV_TOTAL);
+        headless_mode = true;
+        char pattern[] = "/tmp/pawbrawl_bench_map_XXXXXX";
+        dir = mkdtemp(pattern);
+        std::filesystem::create_directories(dir + "/images/tiles");
+        executable_path = dir + "/pawbrawl";
+        for (int i = 1; i <= TILE_KINDS; ++i) {
+            BITMAP* tile = patterned(16, 16, i);
+            save_bitmap((dir + "/images/tiles/t" + std::to_string(i) + ".bmp").c_str(), tile, nullptr);
+            destroy_bitmap(tile);
+            current_map.tile_index.push_back({i, "t" + std::to_string(i) + ".bmp"});
+        }
+        BITMAP* block = patterned(16, 16, 40);
+        save_bitmap((dir + "/images/tiles/stone_broken.bmp").c_str(), block, nullptr);
+        destroy_bitmap(block);
+        for (int i = 0; i < 3; ++i) current_map.shard_images[i] = "images/tiles/stone_broken.bmp";
+        rebuild_tile_set();
+        quit_requested = false;
+        for (int i = 0; i < 5; ++i) sources.push_back(patterned(16, i == 0 ? 16 : 8, 50 + i));
+        for (int n = 1; n <= SWITCH_GRAPHICS_COUNT; ++n)
+            tile_set.switches[n - 1] =
+                make_switch_graphics(sources[0], sources[1], sources[2], sources[3], sources[4], n);
+        level.switches = {{1, true}, {2, false}, {3, true}};
+        for (int x = 0; x < MAP_MAX_WIDTH; ++x)
+            for (int y = 0; y < MAP_MAX_HEIGHT; ++y) {
+                Cell& c = current_map.cells[x][y];
+                c.layer1 = (uint16_t)(1 + (x + y) % TILE_KINDS);
+                c.layer2 = (uint16_t)(1 + (x * 3 + y) % TILE_KINDS);
+                c.layer3 = (uint16_t)(1 + (x + y * 5) % TILE_KINDS);
+                const int kind = (x * 11 + y * 7) % 10;
+                c.boundary = kind == 0 ? 19 : kind == 1 ? 300001 + x % 3 : kind == 2 ? 200001 + y % 3 : 11;
+            }
+        buffer = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+        draw_buffer = buffer;
+    }
+    ~Setup() {
+        free_tile_set();
+        for (BITMAP* b : sources) destroy_bitmap(b);
+        destroy_bitmap(buffer);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+// The map at the given size with the view in its middle (clamped to the map).
+void use_map(int w, int h) {
+    setup();
+    current_map.width = w;
+    current_map.height = h;
+    view_x = std::max(0.0f, (float)(w * 16 - SCREEN_WIDTH) / 2 + 0.5f);
+    view_y = std::max(0.0f, (float)(h * 16 - SCREEN_HEIGHT) / 2 + 0.5f);
+}
+
+// Every cell in use, the tile index searched for each code.
+void full_grid_layer(int layer) {
+    BITMAP* bmp = draw_buffer;
+    const int cx = (int)view_x, cy = (int)view_y;
+    for (int y = 0; y < current_map.height; ++y)
+        for (int x = 0; x < current_map.width; ++x) {
+            const Cell& cell = current_map.cells[x][y];
+            const int sx = 16 * x - cx, sy = 16 * y - cy;
+            const uint16_t code = layer == 1 ? cell.layer1 : layer == 2 ? cell.layer2 : cell.layer3;
+            if (code != 0) {
+                BITMAP* picture = datafile_bitmap;
+                for (size_t i = 0; i < current_map.tile_index.size(); ++i)
+                    if (current_map.tile_index[i].number == code) {
+                        picture = tile_set.tiles[i].image;
+                        break;
+                    }
+                if (picture) draw_sprite(bmp, picture, sx, sy);
+            }
+            if (layer == 3 && cell.boundary == 19 && tile_set.destructible)
+                draw_sprite(bmp, tile_set.destructible, sx, sy);
+            if (layer == 2) {
+                const int32_t b = cell.boundary;
+                if (b >= 300001 && b <= 300009) {
+                    const SwitchGraphics& g = tile_set.switches[b - 300001];
+                    BITMAP* p = switch_state(b - 300000) ? g.block_solid : g.block_ghost;
+                    if (p) draw_sprite(bmp, p, sx, sy);
+                }
+                if (b >= 200001 && b <= 200009) {
+                    const SwitchGraphics& g = tile_set.switches[b - 200001];
+                    BITMAP* p = switch_state(b - 200000) ? g.lever_on : g.lever_off;
+                    if (p) draw_sprite(bmp, p, sx, sy - 24);
+                }
+            }
+        }
+}
+
+void BM_DrawLayers(benchmark::State& state) {
+    use_map((int)state.range(0), (int)state.range(1));
+    for (auto _ : state) {
+        for (int layer = 1; layer <= 3; ++layer) draw_layer(layer);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawLayers)->Args({400, 300})->Args({21, 16})->Unit(benchmark::kMicrosecond);
+
+void BM_FullGridWalk(benchmark::State& state) {
+    use_map((int)state.range(0), (int)state.range(1));
+    for (auto _ : state) {
+        for (int layer = 1; layer <= 3; ++layer) full_grid_layer(layer);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FullGridWalk)->Args({400, 300})->Args({21, 16})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

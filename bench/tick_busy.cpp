@@ -1,0 +1,144 @@
+// One logic tick of play on a busy map (200 bears, 300 items, 100 bullets
+// and 2,000 sparkles) against a tick of the same map with nothing on it.
+// Every iteration starts from the same snapshot, restored outside the timing,
+// so the bears, bullets and sparkles never wander off or die out.
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "actors/camera.h"
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "game/tick.h"
+#include "gameplay/doors.h"
+#include "gameplay/enemies.h"
+#include "gameplay/items.h"
+#include "gameplay/particles.h"
+#include "gameplay/stomps.h"
+#include "gameplay/triggers.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "map/tiles.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int MAP_W = 400;
+constexpr int MAP_H = 30;
+constexpr int FLOOR_ROW = 25;
+constexpr int BEARS = 200;
+constexpr int ITEMS = 300;
+constexpr int BULLETS = 100;
+constexpr int SPARKLES = 2000;
+
+struct Snapshot {
+    Level lv;
+    Player pl;
+    GameStatus status;
+    std::vector<Bullet> bullet_list;
+    std::vector<Sparkle> sparkle_list;
+};
+
+void start_allegro() {
+    static bool started = false;
+    if (started) return;
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(16);
+    started = true;
+}
+
+// A long floor with a few walls and ledges, the player standing at its left.
+void build_map() {
+    clear_map(current_map);
+    current_map.width = MAP_W;
+    current_map.height = MAP_H;
+    for (int x = 0; x < MAP_W; ++x) current_map.cells[x][FLOOR_ROW].boundary = 11;
+    for (int x = 40; x < MAP_W; x += 40) current_map.cells[x][FLOOR_ROW - 1].boundary = 11;
+    for (int x = 60; x < MAP_W; x += 60) current_map.cells[x][FLOOR_ROW].boundary = 0;
+}
+
+Snapshot make_world(bool busy) {
+    std::srand(1);
+    level = Level{};
+    level.current_map = 1;
+    level.map_count = 1;
+    build_map();
+    player = Player{};
+    player.x = 20;
+    player.y = FLOOR_ROW * 16 - PLAYER_HEIGHT - 1;
+    player.on_ground = true;
+    game = GameStatus{};
+    game.state = STATE_PLAYING;
+    game.intro_countdown = 0;
+    camera = make_camera();
+    bullets.clear();
+    sparkles.clear();
+    blood_drops.clear();
+    shards.clear();
+    key_orbits.clear();
+    door_reveals.clear();
+    splat_marks.clear();
+    pickup_popups.clear();
+    count_popups.clear();
+    if (busy) {
+        const int kinds[3] = {ENEMY_YELLOW_BEAR, ENEMY_RED_BEAR, ENEMY_BLUE_BEAR};
+        for (int i = 0; i < BEARS; ++i) add_enemy(level, 1, kinds[i % 3], 200 + i * 30, FLOOR_ROW * 16 - 60, false);
+        for (int i = 0; i < ITEMS; ++i) {
+            PowerUp item;
+            item.map = 1;
+            item.kind = 1 + i % 11;
+            item.x = 200.0f + i * 20;
+            item.y = FLOOR_ROW * 16 - 80.0f;
+            level.power_ups.push_back(item);
+        }
+        for (int i = 0; i < BULLETS; ++i)
+            bullets.push_back({40.0f + 2 * i, 200.0f + (i % 20), 2.0f, -1.0f, true});
+        for (int i = 0; i < SPARKLES; ++i)
+            sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
+    }
+    game.enemies_alive = static_cast<int>(level.enemies.size());
+    build_door_markers();
+    build_triggers();
+    place_door_markers();
+    return {level, player, game, bullets, sparkles};
+}
+
+void restore(const Snapshot& s) {
+    level = s.lv;
+    player = s.pl;
+    game = s.status;
+    bullets = s.bullet_list;
+    sparkles = s.sparkle_list;
+    blood_drops.clear();
+    shards.clear();
+    splat_marks.clear();
+    count_popups.clear();
+    pickup_popups.clear();
+    latches = InputLatches{};
+}
+
+void run_ticks(benchmark::State& state, bool busy) {
+    start_allegro();
+    const Snapshot snapshot = make_world(busy);
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(snapshot);
+        state.ResumeTiming();
+        run_tick();
+    }
+    state.counters["bears"] = static_cast<double>(level.enemies.size());
+    state.counters["sparkles"] = static_cast<double>(sparkles.size());
+}
+
+void BM_TickEmptyMap(benchmark::State& state) { run_ticks(state, false); }
+void BM_TickBusyMap(benchmark::State& state) { run_ticks(state, true); }
+
+BENCHMARK(BM_TickEmptyMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickBusyMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

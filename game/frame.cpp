@@ -1,0 +1,150 @@
+#include "game/frame.h"
+
+#include "actors/camera.h"
+#include "actors/player_draw.h"
+#include "game/game_status.h"
+#include "game/menus.h"
+#include "game/resources.h"
+#include "game/results.h"
+#include "gameplay/doors.h"
+#include "gameplay/enemies.h"
+#include "gameplay/items.h"
+#include "gameplay/particles.h"
+#include "gameplay/stomps.h"
+#include "gameplay/triggers.h"
+#include "hud/banners.h"
+#include "hud/hud.h"
+#include "level/map.h"
+#include "map/debug_overlay.h"
+#include "map/editor.h"
+#include "map/map_draw.h"
+#include "map/tiles.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int MESSAGE_BOTTOM_GAP = 10;
+constexpr int TITLE_IMAGE_Y = 2;
+
+FONT* or_default(FONT* f) { return f ? f : font; }
+
+// Brings a copy's start into (-size, 0], so the first copy covers the edge.
+int wrap_start(int start, int size) {
+    start %= size;
+    if (start > 0) start -= size;
+    return start;
+}
+
+void copy_at(BITMAP* image, int x, int y) { masked_blit(image, draw_buffer, 0, 0, x, y, image->w, image->h); }
+
+int colour_of(int32_t rgb) { return makecol((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+void draw_backgrounds() {
+    for (const Background& bg : current_map.backgrounds) {
+        if (!bg.image) continue;
+        draw_background(bg.image, static_cast<int>(bg.scroll_x) + bg.x_offset, static_cast<int>(bg.scroll_y) + bg.y_offset,
+                        bg.rate, bg.loop_x, bg.loop_y);
+    }
+}
+
+// Everything of the world between the back layers and the player.
+void draw_world() {
+    clear_to_color(draw_buffer, current_map.bg_color);
+    if (game.show_background) draw_backgrounds();
+    draw_layer(1);
+    draw_layer(2);
+    draw_doors();
+    draw_triggers();
+    draw_enemies();
+    draw_splat_marks();
+    draw_blood();
+    draw_items();
+    draw_bullets();
+    draw_sparkles();
+    draw_orbiting_keys();
+    draw_player();
+}
+
+void draw_play_overlays() {
+    if (game.debug_mode) draw_player_debug();
+    draw_layer(3);
+    draw_shards();
+    draw_pickup_popups();
+    if (!game.edit_mode && !game.debug_mode) {
+        draw_hud();
+        draw_banners();
+        draw_state_banners();
+        draw_count_popups();
+    }
+    if (game.debug_mode) draw_debug_overlay();
+    if (game.edit_mode) draw_editor();
+}
+
+void draw_title_screen() {
+    draw_layer(3);
+    if (title_image) draw_sprite(draw_buffer, title_image, SCREEN_WIDTH / 2 - title_image->w / 2, TITLE_IMAGE_Y);
+    draw_title_menu();
+}
+
+}  // namespace
+
+void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool loop_y) {
+    if (!image || !draw_buffer || image->w <= 0 || image->h <= 0) return;
+    int sx = x - static_cast<int>(view_x * rate);
+    int sy = y - static_cast<int>(view_y * rate);
+    if (loop_x) sx = wrap_start(sx, image->w);
+    if (loop_y) sy = wrap_start(sy, image->h);
+    const int last_x = loop_x ? SCREEN_WIDTH : sx + 1;
+    const int last_y = loop_y ? SCREEN_HEIGHT : sy + 1;
+    for (int cx = sx; cx < last_x; cx += image->w) {
+        for (int cy = sy; cy < last_y; cy += image->h) copy_at(image, cx, cy);
+    }
+}
+
+void draw_message_line() {
+    if (game.message_timer < 1) return;
+    FONT* f = or_default(message_font);
+    textprintf_centre_ex(draw_buffer, f, SCREEN_WIDTH / 2, SCREEN_HEIGHT - text_height(f) - MESSAGE_BOTTOM_GAP,
+                         colour_of(game.message_colour), -1, "%s", game.message_text.c_str());
+}
+
+void draw_ramp_overlay() {
+    if (!draw_buffer) return;
+    FONT* f = or_default(small_font);
+    const int red = makecol(255, 0, 0);
+    const int white = makecol(255, 255, 255);
+    const int pink = makecol(255, 196, 196);
+    const int vx = static_cast<int>(view_x);
+    const int vy = static_cast<int>(view_y);
+    const int th = text_height(f);
+    for (const Ramp& ramp : current_map.ramps) {
+        const bool rises_right = ramp.top_x >= ramp.bottom_x;
+        const int bx = (rises_right ? ramp.bottom_x * TILE_SIZE : ramp.bottom_x * TILE_SIZE + 15) - vx;
+        const int by = ramp.bottom_y * TILE_SIZE + 15 - vy;
+        const int tx = (rises_right ? ramp.top_x * TILE_SIZE + 15 : ramp.top_x * TILE_SIZE) - vx;
+        const int ty = ramp.top_y * TILE_SIZE - vy;
+        line(draw_buffer, bx, by, tx, ty, red);
+        rect(draw_buffer, bx - 1, by + 1, bx + 1, by - 1, white);
+        rect(draw_buffer, tx - 1, ty + 1, tx + 1, ty - 1, white);
+        if (rises_right) {
+            textprintf_ex(draw_buffer, f, bx + 3, by - th - 1, pink, -1, "%d", ramp.number);
+            textprintf_ex(draw_buffer, f, tx - 13, ty + 1, pink, -1, "%d", ramp.number);
+        } else {
+            textprintf_ex(draw_buffer, f, bx - 13, by - th - 1, pink, -1, "%d", ramp.number);
+            textprintf_ex(draw_buffer, f, tx + 3, ty + 1, pink, -1, "%d", ramp.number);
+        }
+    }
+}
+
+void draw_frame() {
+    if (!draw_buffer) return;
+    draw_world();
+    if (game.state != STATE_TITLE) {
+        draw_play_overlays();
+    } else {
+        draw_title_screen();
+    }
+    draw_message_line();
+    if (game.state == STATE_PAUSED) draw_pause_menu();
+    draw_results();
+}

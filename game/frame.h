@@ -1,0 +1,19 @@
+#pragma once
+// Frame composition: paints one whole frame on draw_buffer, back to front,
+// from what the last tick left. Also draws the parallax backgrounds, the
+// bottom message line and the ramp overlay.
+#include <allegro.h>
+
+// Composes the frame on draw_buffer.
+void draw_frame();
+
+// One background image at (x, y) shifted by the view times `rate` (0 pins it
+// to the screen, 1 moves it with the map); loop_x / loop_y tile it so no gap
+// ever shows at either edge.
+void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool loop_y);
+
+// The bottom message line (while message_timer >= 1).
+void draw_message_line();
+
+// The ramps of the current map: red line, white point boxes and numbers.
+void draw_ramp_overlay();

@@ -1,0 +1,251 @@
+#include "game/menus.h"
+
+#include <cstdlib>
+
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "game/level_flow.h"
+#include "game/resources.h"
+#include "game/sounds.h"
+#include "hud/banners.h"
+#include "level/world.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "support/blend.h"
+#include "support/ttf.h"
+
+const char* const VERSION_TEXT = "Beta v.34";
+const char* const CREDIT_TEXT = "a game by the Pawbrawl team";
+const char* const PAUSE_MENU_TEXTS[PAUSE_MENU_ENTRIES] = {"Back to the game", "Restart this Level",
+                                                          "Exit to Title Screen"};
+
+namespace {
+
+// Title menu layout: the entries are centred on this column.
+constexpr int TITLE_COLUMN_X = 220;
+constexpr int TITLE_FIRST_Y = 110;
+constexpr int TITLE_ENTRY_GAP = 5;
+constexpr int FAINT_FACTOR = 64;
+constexpr int PULSE_MIN = 64;
+constexpr int PULSE_MAX = 255;
+
+// The attract-mode bear starts when the title intro is down to this.
+constexpr int ATTRACT_START = 40;
+constexpr int DEMO_JUMP_RANGE = 200;
+constexpr int DEMO_JUMP_RELEASE = 80;
+
+constexpr int PAUSE_TEXT_SIZE = 12;
+constexpr int PAUSE_BOX_HALF_WIDTH = 85;
+constexpr int PAUSE_ENTRY_GAP = 5;
+
+FONT* or_default(FONT* f) { return f ? f : font; }
+
+// Moves the selection on fresh presses of down and up; wraps only in the
+// menu this step serves.
+void menu_movement(int32_t kind, int entries) {
+    if (latches.down && game.menu_down_armed) {
+        game.menu_selection += 1;
+        game.menu_down_armed = false;
+        pop_sound();
+    } else if (!latches.down) {
+        game.menu_down_armed = true;
+    }
+    if (latches.up && game.menu_up_armed) {
+        game.menu_selection -= 1;
+        game.menu_up_armed = false;
+        pop_sound();
+    } else if (!latches.up) {
+        game.menu_up_armed = true;
+    }
+    if (game.menu == kind) {
+        if (game.menu_selection == entries + 1) game.menu_selection = 1;
+        if (game.menu_selection == 0) game.menu_selection = entries;
+    }
+}
+
+// A fresh confirm or jump: disarms both, and tells whether this menu acts.
+bool menu_choice(int32_t kind) {
+    if ((latches.confirm && game.menu_confirm_armed) || (latches.jump && game.menu_jump_armed)) {
+        game.menu_confirm_armed = false;
+        game.menu_jump_armed = false;
+        return game.menu == kind;
+    }
+    return false;
+}
+
+void rearm_choice() {
+    if (!latches.confirm) game.menu_confirm_armed = true;
+    if (!latches.jump) game.menu_jump_armed = true;
+}
+
+BITMAP* title_entry_image(int entry) {
+    switch (entry) {
+        case 1: return new_game_image;
+        case 2: return load_game_image;
+        case 3: return options_image;
+        case 4: return exit_image;
+        default: return nullptr;
+    }
+}
+
+// Each entry is placed by its own height: 110, h + 115, 2h + 120, 3h + 125.
+int title_entry_y(int entry, int h) { return TITLE_FIRST_Y + (entry - 1) * (h + TITLE_ENTRY_GAP); }
+
+void cross_out(int w, int h, int y) {
+    const int red = makecol(255, 0, 0);
+    const int l = 222 - w / 2;
+    const int r = w / 2 + 218;
+    line(draw_buffer, l, y + 2, r, y + h - 4, red);
+    line(draw_buffer, l, y + 3, r, y + h - 3, red);
+    line(draw_buffer, r, y + 2, l, y + h - 4, red);
+    line(draw_buffer, r, y + 3, l, y + h - 3, red);
+}
+
+void selection_frame(int w, int h, int y) {
+    const int yellow = makecol(255, 255, 0);
+    set_trans_blender(0, 0, 0, game.title_pulse);
+    drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+    rect(draw_buffer, 218 - w / 2, y - 2, w / 2 + 222, y + h + 1, yellow);
+    rect(draw_buffer, 217 - w / 2, y - 3, w / 2 + 223, y + h + 2, yellow);
+    solid_mode();
+}
+
+}  // namespace
+
+void title_menu_step() {
+    menu_movement(MENU_TITLE, TITLE_MENU_ENTRIES);
+    if (menu_choice(MENU_TITLE)) {
+        if (game.menu_selection == 1) start_world();
+        if (game.menu_selection == 4) quit_requested = true;
+    }
+    rearm_choice();
+}
+
+void title_pulse_step() {
+    const int step = static_cast<int>(game.title_pulse * game.title_pulse_rate);
+    if (game.title_pulse_rising) {
+        game.title_pulse += step;
+        if (game.title_pulse >= PULSE_MAX + 1) {
+            game.title_pulse = PULSE_MAX;
+            game.title_pulse_rising = false;
+        }
+    } else {
+        game.title_pulse -= step;
+        if (game.title_pulse < PULSE_MIN) {
+            game.title_pulse = PULSE_MIN;
+            game.title_pulse_rising = true;
+        }
+    }
+}
+
+void attract_step() {
+    if (game.intro_countdown > ATTRACT_START) return;
+    hold_right();
+    game.demo_jump_timer -= 1;
+    if (game.demo_jump_timer < 0) {
+        game.demo_jump_timer = std::rand() % DEMO_JUMP_RANGE;
+        try_jump();
+    }
+    if (game.demo_jump_timer <= DEMO_JUMP_RELEASE) release_jump();
+    // Stopped by a wall: jump.
+    if (player.vx == 0.0f && game.intro_countdown != ATTRACT_START) try_jump();
+}
+
+void pause_menu_step() {
+    menu_movement(MENU_PAUSE, PAUSE_MENU_ENTRIES);
+    if (menu_choice(MENU_PAUSE)) {
+        unpause_sound();
+        switch (game.menu_selection) {
+            case 1:
+                game.state = game.state_before_pause;
+                clock_ticks.store(game.paused_clock);
+                game.clock_paused = false;
+                break;
+            case 2:
+                game.state = STATE_INTRO;
+                game.clock_paused = false;
+                show_loading_picture();
+                restart_level();
+                break;
+            case 3:
+                game.clock_paused = false;
+                show_loading_picture();
+                exit_to_title();
+                game.menu = MENU_TITLE;
+                game.menu_selection = 1;
+                break;
+            default:
+                break;
+        }
+    }
+    rearm_choice();
+}
+
+void draw_version_text() {
+    FONT* f = or_default(small_font);
+    const int x = SCREEN_WIDTH - text_length(f, VERSION_TEXT) - 5;
+    const int y = SCREEN_HEIGHT - text_height(f) - 3;
+    const int black = makecol(0, 0, 0);
+    textout_ex(draw_buffer, f, VERSION_TEXT, x, y + 1, black, -1);
+    textout_ex(draw_buffer, f, VERSION_TEXT, x, y - 1, black, -1);
+    textout_ex(draw_buffer, f, VERSION_TEXT, x + 1, y, black, -1);
+    textout_ex(draw_buffer, f, VERSION_TEXT, x - 1, y, black, -1);
+    textout_ex(draw_buffer, f, VERSION_TEXT, x, y, makecol(255, 255, 255), -1);
+}
+
+void draw_title_menu() {
+    draw_version_text();
+    if (game.menu != MENU_TITLE) return;
+
+    for (int entry = 1; entry <= TITLE_MENU_ENTRIES; ++entry) {
+        BITMAP* image = title_entry_image(entry);
+        if (!image) continue;
+        const int y = title_entry_y(entry, image->h);
+        const int x = TITLE_COLUMN_X - image->w / 2;
+        if (entry == game.menu_selection) {
+            draw_sprite(draw_buffer, image, x, y);
+        } else {
+            blend_sprite(image, draw_buffer, x, y, FAINT_FACTOR);
+        }
+    }
+
+    BITMAP* selected = title_entry_image(game.menu_selection);
+    if (selected) {
+        const int y = title_entry_y(game.menu_selection, selected->h);
+        if (game.menu_selection == 2 || game.menu_selection == 3) cross_out(selected->w, selected->h, y);
+        selection_frame(selected->w, selected->h, y);
+    }
+
+    print_outlined_plain(SCREEN_WIDTH / 2, SCREEN_HEIGHT - 17, or_default(message_font), makecol(255, 255, 255), "%s",
+                         CREDIT_TEXT);
+}
+
+void draw_pause_menu() {
+    draw_version_text();
+    blend_rect(draw_buffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, makecol(0, 0, 0), 127);
+    if (paused_banner_image) {
+        draw_sprite(draw_buffer, paused_banner_image, SCREEN_WIDTH / 2 - paused_banner_image->w / 2,
+                    SCREEN_HEIGHT / 3 - 5);
+    }
+
+    int f = PAUSE_TEXT_SIZE;
+    if (hud_font) {
+        ttf_set_size(hud_font, PAUSE_TEXT_SIZE);
+        f = ttf_get_size(hud_font);
+    }
+    const int cx = SCREEN_WIDTH / 2;
+    int y = SCREEN_HEIGHT / 3 + 30;
+    for (int entry = 1; entry <= PAUSE_MENU_ENTRIES; ++entry) {
+        rectfill(draw_buffer, cx - PAUSE_BOX_HALF_WIDTH, y, cx + PAUSE_BOX_HALF_WIDTH, y + f, makecol(0, 0, 0));
+        const int colour = entry == game.menu_selection ? makecol(255, 255, 0) : makecol(255, 255, 255);
+        if (hud_font) ttf_print_centre_aa(draw_buffer, hud_font, cx, y, colour, "%s", PAUSE_MENU_TEXTS[entry - 1]);
+        y += f + PAUSE_ENTRY_GAP;
+    }
+}
+
+void show_loading_picture() {
+    BITMAP* picture = load_image("images/ops/loading.gif");
+    if (!picture) return;
+    masked_blit(picture, visible_surface(), 0, 0, 10, SCREEN_HEIGHT - picture->h - 10, picture->w, picture->h);
+    destroy_bitmap(picture);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The title menu (over the title level, with the attract-mode bear) and the
+// pause menu (over the frozen game). Both share menu_selection and one set of
+// re-arm flags in GameStatus, so a held key acts once.
+
+constexpr int TITLE_MENU_ENTRIES = 4;
+constexpr int PAUSE_MENU_ENTRIES = 3;
+
+// Title state, in this order each tick.
+void title_menu_step();
+void title_pulse_step();
+void attract_step();
+
+// Paused state, each tick.
+void pause_menu_step();
+
+// Drawing (on draw_buffer).
+void draw_title_menu();
+void draw_pause_menu();
+void draw_version_text();
+
+// "images/ops/loading.gif" straight onto the visible surface, then freed.
+void show_loading_picture();
+
+extern const char* const VERSION_TEXT;
+extern const char* const CREDIT_TEXT;
+extern const char* const PAUSE_MENU_TEXTS[PAUSE_MENU_ENTRIES];

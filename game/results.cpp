@@ -1,0 +1,73 @@
+#include "game/results.h"
+
+#include <cstdio>
+
+#include "game/game_status.h"
+#include "game/level_flow.h"
+#include "game/resources.h"
+#include "game/tick.h"
+#include "hud/banners.h"
+#include "level/world.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+
+const char* const NO_ENEMIES_TEXT = "no bears here";
+
+namespace {
+
+constexpr int FINISH_TICKS = 500;
+constexpr int LINE_GAP_TICKS = 62;
+constexpr int LABEL_RIGHT_X = 180;
+constexpr int VALUE_LEFT_X = 200;
+constexpr int LINE_HEIGHT = 20;
+constexpr int TEXT_SIZE = 18;
+constexpr const char* PROMPT = "press any button to continue...";
+
+}  // namespace
+
+std::string time_text(int t) {
+    const int minutes = static_cast<int>(t / 100.0 / 60);
+    const int seconds = (t - minutes * 6000) / 100;
+    const int hundredths = t % 100;
+    char text[48];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", minutes, seconds, hundredths);
+    return text;
+}
+
+bool results_line_visible(int n, int finish_countdown) { return finish_countdown < FINISH_TICKS - n * LINE_GAP_TICKS; }
+
+std::vector<ResultLine> visible_result_lines() {
+    std::vector<ResultLine> lines;
+    auto add = [&](const char* label, const std::string& value) {
+        if (results_line_visible(static_cast<int>(lines.size()) + 1, game.finish_countdown)) lines.push_back({label, value});
+    };
+    add("Finished time:", time_text(game.finish_time));
+    char kills[32];
+    std::snprintf(kills, sizeof kills, "%d/%d", game.kills_at_finish, level_enemy_count());
+    add("Enemies killed:", kills);
+    if (game.enemies_alive == 0) {
+        // A level without bears never sets a kill time.
+        add("Time to Kill em all:", game.last_kill_time >= 0 ? time_text(game.last_kill_time) : NO_ENEMIES_TEXT);
+    }
+    return lines;
+}
+
+void draw_results() {
+    if (game.state != STATE_FINISHED) return;
+    const int gold = makecol(255, 229, 0);
+    int y = SCREEN_HEIGHT / 3 + 20;
+    for (const ResultLine& line : visible_result_lines()) {
+        print_outlined_right(LABEL_RIGHT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.label.c_str());
+        print_outlined(VALUE_LEFT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.value.c_str());
+        y += LINE_HEIGHT;
+    }
+
+    if (game.finish_countdown < 1) {
+        print_outlined_on_screen(SCREEN_WIDTH / 2, y + LINE_HEIGHT, hud_font, TEXT_SIZE, makecol(255, 255, 255), "%s",
+                                 PROMPT);
+        wait_for_button(PROMPT);
+        // With no next level to go to the finished level is played again
+        // rather than asking for a button on every frame.
+        if (next_level() != 0) restart_level();
+    }
+}

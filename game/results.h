@@ -1,0 +1,27 @@
+#pragma once
+// The level results screen: drawn over the still running scene during the
+// finish countdown, line by line; when the countdown runs out it waits for a
+// button and loads the next level.
+#include <string>
+#include <vector>
+
+// Called last by draw_frame; draws nothing unless the state is Finished.
+void draw_results();
+
+// A time in hundredths of a second as minutes:seconds:hundredths
+// (5999 -> "0:59:99", 600000 -> "100:00:00").
+std::string time_text(int hundredths);
+
+// The value of the third line when the level has no enemies to kill.
+extern const char* const NO_ENEMIES_TEXT;
+
+// One line of the results: label and value.
+struct ResultLine {
+    std::string label;
+    std::string value;
+};
+// The lines showing at the present finish countdown, top to bottom.
+std::vector<ResultLine> visible_result_lines();
+
+// True when result line n (from 1) shows at this finish countdown.
+bool results_line_visible(int n, int finish_countdown);

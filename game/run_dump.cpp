@@ -1,0 +1,60 @@
+#include "game/run_dump.h"
+
+#include "actors/camera.h"
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "gameplay/enemies.h"
+#include "gameplay/triggers.h"
+#include "level/level.h"
+
+// Ticks the main loop has run (kept by the loop).
+extern int32_t main_loop_ticks;
+
+namespace {
+
+void int_line(FILE* out, const char* name, long long value) { std::fprintf(out, "%s %lld\n", name, value); }
+void float_line(FILE* out, const char* name, float value) { std::fprintf(out, "%s %.3f\n", name, value); }
+
+}  // namespace
+
+void write_run_dump(FILE* out) { write_run_dump(out, main_loop_ticks); }
+
+void write_run_dump(FILE* out, int64_t tick) {
+    if (!out) return;
+    int_line(out, "tick", tick);
+    int_line(out, "state", game.state);
+    std::fprintf(out, "level %s\n", game.current_level_name.c_str());
+    int_line(out, "map", level.current_map);
+    int_line(out, "lives", game.lives);
+    int_line(out, "score", game.score);
+    int_line(out, "jewels", game.jewels);
+    int_line(out, "enemies_alive", game.enemies_alive);
+    int_line(out, "elapsed_time", game.elapsed_time);
+    int_line(out, "finish_time", game.finish_time);
+    int_line(out, "last_kill_time", game.last_kill_time);
+    float_line(out, "player_x", player.x);
+    float_line(out, "player_y", player.y);
+    float_line(out, "player_vx", player.vx);
+    float_line(out, "player_vy", player.vy);
+    float_line(out, "player_health", player.health);
+    int_line(out, "player_on_ground", player.on_ground ? 1 : 0);
+    int_line(out, "player_ducking", player.ducking ? 1 : 0);
+    int_line(out, "player_climbing", player_climbing() ? 1 : 0);
+    int_line(out, "player_gold_keys", player.gold_keys);
+    int_line(out, "player_silver_keys", player.silver_keys);
+    int_line(out, "player_has_gun", player.has_gun ? 1 : 0);
+    float_line(out, "camera_x", camera.x);
+    float_line(out, "camera_y", camera.y);
+
+    for (const Door& d : level.doors) std::fprintf(out, "door %d %d\n", d.number, d.type);
+    for (const Switch& s : level.switches) std::fprintf(out, "switch %d %d\n", s.number, s.on ? 1 : 0);
+    for (const Trigger& t : trigger_set.triggers) std::fprintf(out, "trigger %d %d\n", t.number, t.on ? 1 : 0);
+    for (size_t i = 0; i < level.power_ups.size(); ++i) {
+        const PowerUp& p = level.power_ups[i];
+        std::fprintf(out, "item %zu %d %d\n", i, p.kind, p.active ? 1 : 0);
+    }
+    for (size_t i = 0; i < level.enemies.size(); ++i) {
+        const Enemy& e = level.enemies[i];
+        std::fprintf(out, "enemy %zu %d %d %.3f %.3f\n", i, e.spawn.kind, enemy_alive(e) ? 1 : 0, e.body.x, e.body.y);
+    }
+}

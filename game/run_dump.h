@@ -1,0 +1,11 @@
+#pragma once
+// A plain-text snapshot of the game's state, one "name value" line each
+// (floats with three decimals), then one line per door, switch, trigger, item
+// and enemy in list order. Written by --dump for scripted runs and tests.
+#include <cstdint>
+#include <cstdio>
+
+// Uses the shell's count of ticks run by the main loop.
+void write_run_dump(FILE* out);
+// The same with an explicit tick count.
+void write_run_dump(FILE* out, int64_t tick);

@@ -1,0 +1,100 @@
+#include "game/sounds.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/resources.h"
+#include "shell/shell.h"
+
+int rock_pick_newer = 1;
+int rock_pick_older = 0;
+int splat_pick_newer = 0;
+int splat_pick_older = 0;
+int splat_last_pick = 0;
+PlayedSample last_played;
+
+namespace {
+
+constexpr int CENTRE = 128;
+constexpr int AS_RECORDED = 1000;
+constexpr int LOUD = 200;
+constexpr int QUIET = 64;
+constexpr int SPLAT_VOLUME = 255;
+constexpr int USE_KEY_VOLUME = 196;
+
+// 900 to 1100: the same sample never sounds quite the same twice.
+int varied_frequency() { return 900 + std::rand() % 201; }
+
+void play(SAMPLE* sample, int volume, int pan, int frequency) {
+    if (!sample) return;
+    last_played.sample = sample;
+    last_played.volume = volume;
+    last_played.pan = pan;
+    last_played.frequency = frequency;
+    last_played.count += 1;
+    play_sample(sample, volume, pan, frequency, 0);
+}
+
+}  // namespace
+
+void pop_sound() { play(pop_sample, LOUD, CENTRE, varied_frequency()); }
+void reveal_sound() { play(enchant_sample, LOUD, CENTRE, AS_RECORDED); }
+void pause_sound() { play(pause_sample, LOUD, CENTRE, AS_RECORDED); }
+void unpause_sound() { play(unpause_sample, LOUD, CENTRE, AS_RECORDED); }
+void heart_sound() { play(heart_sample, QUIET, CENTRE, AS_RECORDED); }
+void one_up_sound() { play(one_up_sample, QUIET, CENTRE, AS_RECORDED); }
+void key_sound() { play(pickup_key_sample, QUIET, CENTRE, AS_RECORDED); }
+void use_key_sound() { play(use_key_sample, USE_KEY_VOLUME, CENTRE, AS_RECORDED); }
+void coin_sound() { play(pickup_coin_sample, QUIET, CENTRE, AS_RECORDED); }
+void door_locked_sound() { play(door_locked_sample, QUIET, CENTRE, AS_RECORDED); }
+void door_open_sound() { play(door_open_sample, QUIET, CENTRE, AS_RECORDED); }
+
+void bounce_sound(float x) {
+    // Worked out in floats: in whole numbers every x left of the right edge
+    // would pan hard left.
+    const int pan = std::clamp(static_cast<int>(x * 255.0f / SCREEN_WIDTH), 0, 255);
+    play(ball_bounce_sample, QUIET, pan, varied_frequency());
+}
+
+int choose_rock() {
+    int n = 1 + std::rand() % ROCK_SAMPLE_COUNT;
+    while (n == rock_pick_newer || n == rock_pick_older) n = 1 + std::rand() % ROCK_SAMPLE_COUNT;
+    rock_pick_older = rock_pick_newer;
+    rock_pick_newer = n;
+    return n;
+}
+
+void rock_sound(int volume, int pan, int frequency) {
+    const int n = choose_rock();
+    play(rock_samples[n], volume, pan, frequency);
+}
+
+int choose_splat() {
+    const int count = static_cast<int>(splat_samples.size());
+    splat_pick_older = splat_pick_newer;
+    splat_pick_newer = splat_last_pick;
+    if (count == 0) return -1;
+    int i = 0;
+    if (count >= 3) {
+        i = std::rand() % count;
+        while (i == splat_pick_newer || i == splat_pick_older) i = std::rand() % count;
+    } else if (count == 2) {
+        // Only two splats: avoid the last one, so they alternate.
+        i = splat_pick_newer == 0 ? 1 : 0;
+    }
+    splat_last_pick = i;
+    return i;
+}
+
+void splat_sound() {
+    const int i = choose_splat();
+    if (i >= 0) play(splat_samples[i], SPLAT_VOLUME, CENTRE, AS_RECORDED);
+}
+
+void reset_sound_memory() {
+    rock_pick_newer = 1;
+    rock_pick_older = 0;
+    splat_pick_newer = 0;
+    splat_pick_older = 0;
+    splat_last_pick = 0;
+}

@@ -1,0 +1,141 @@
+#include "gameplay/doors.h"
+
+#include <algorithm>
+#include <set>
+
+#include "actors/camera.h"
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "game/level_flow.h"
+#include "game/resources.h"
+#include "game/sounds.h"
+#include "gameplay/particles.h"
+#include "gameplay/probe.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "map/transitions.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+
+std::vector<DoorMarker> door_markers;
+
+namespace {
+
+constexpr int32_t ENTERABLE_LAST = DOOR_BASE + 999;  // doors 1 to 999 can be entered
+constexpr int32_t WHITE = pack_rgb(255, 255, 255);
+
+Door* find_door(int number) {
+    for (Door& door : level.doors)
+        if (door.number == number) return &door;
+    return nullptr;
+}
+
+DoorMarker* find_marker(int number) {
+    for (DoorMarker& marker : door_markers)
+        if (marker.number == number) return &marker;
+    return nullptr;
+}
+
+// All four corners of the player's box stand in cells with this code.
+bool player_inside(int32_t code) {
+    const int l = player_left(), t = player_top(), r = player_right(), b = player_bottom();
+    return boundary_at(l, t) == code && boundary_at(r, t) == code && boundary_at(l, b) == code &&
+           boundary_at(r, b) == code;
+}
+
+void refuse(const char* text) {
+    show_message(text, WHITE);
+    door_locked_sound();
+}
+
+void unlock_with_key(Door& door, bool gold) {
+    const int left = gold ? use_gold_key() : use_silver_key();
+    if (left < 0) {
+        refuse(gold ? "You need a gold key to get in this door" : "You need a silver key to get in this door");
+        return;
+    }
+    door.type = gold ? DOOR_UNLOCKED : DOOR_UNLOCKED_SILVER;
+    key_sound();
+    start_key_orbit(player_centre_xf(), player_centre_yf(), gold ? POWERUP_KEY : POWERUP_SILVER_KEY);
+}
+
+// Loading a map costs no game time: the clock is put back afterwards.
+void pass_through(int32_t code) {
+    const int32_t saved = clock_ticks.load();
+    game.clock_paused = true;
+    door_open_sound();
+    go_through_door(code);
+    clock_ticks.store(saved);
+    game.clock_paused = false;
+}
+
+}  // namespace
+
+void build_door_markers() {
+    door_markers.clear();
+    for (const Door& door : level.doors) {
+        DoorMarker marker;
+        marker.type = door.type;
+        marker.number = door.number;
+        door_markers.push_back(marker);
+    }
+}
+
+void place_door_markers() {
+    if (door_markers.empty()) return;
+    const int w = std::clamp(current_map.width, 0, MAP_MAX_WIDTH);
+    const int h = std::clamp(current_map.height, 0, MAP_MAX_HEIGHT);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int32_t code = current_map.cells[x][y].boundary;
+            if (code < DOOR_BASE || code > DOOR_LAST) continue;
+            DoorMarker* marker = find_marker(code - DOOR_BASE);
+            if (!marker || marker->placed) continue;
+            marker->x = x;
+            marker->y = y;
+            marker->map = level.current_map;
+            marker->placed = true;
+        }
+    }
+}
+
+void refresh_door_markers() {
+    for (const Door& door : level.doors)
+        for (DoorMarker& marker : door_markers)
+            if (marker.number == door.number) marker.type = door.type;
+}
+
+void try_door(int code) {
+    if (code <= DOOR_BASE || code > ENTERABLE_LAST || !latches.up || !game.up_armed) return;
+    if (player_inside(code)) {
+        if (Door* door = find_door(code - DOOR_BASE)) {
+            switch (door->type) {
+                case DOOR_LOCKED: unlock_with_key(*door, true); break;
+                case DOOR_LOCKED_SILVER: unlock_with_key(*door, false); break;
+                case DOOR_EXIT_ONLY: refuse("This door is exit only.  Try comming from the other side."); break;
+                case DOOR_LOCKED_SECRET: refuse("This is a secret door.  I wonder how you can get in?"); break;
+                default: pass_through(code); break;
+            }
+        }
+    }
+    game.up_armed = false;
+    refresh_door_markers();
+}
+
+void draw_doors() {
+    if (!draw_buffer) return;
+    // A type without a picture is a broken level; say so once per type
+    // rather than on every frame.
+    static std::set<int> reported;
+    const int ox = to_px(view_x), oy = to_px(view_y);
+    for (const DoorMarker& marker : door_markers) {
+        if (marker.x == -1 || marker.y == -1 || marker.map != level.current_map) continue;
+        if (marker.type < 1 || marker.type > DOOR_TYPE_COUNT) {
+            if (reported.insert(marker.type).second) show_alert("bad door images");
+            continue;
+        }
+        if (BITMAP* image = door_images[marker.type])
+            draw_sprite(draw_buffer, image, TILE_SIZE * marker.x - ox, TILE_SIZE * marker.y - oy);
+    }
+}

@@ -1,0 +1,166 @@
+#include "gameplay/stomps.h"
+
+#include <cstdlib>
+
+#include "actors/camera.h"
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "game/resources.h"
+#include "game/sounds.h"
+#include "gameplay/enemies.h"
+#include "gameplay/particles.h"
+#include "gameplay/probe.h"
+#include "level/level.h"
+#include "shell/shell.h"
+
+std::vector<SplatMark> splat_marks;
+std::vector<CountPopup> count_popups;
+KillRecord kill_record;
+
+namespace {
+
+constexpr int SPLAT_MARK_TICKS = 20;
+constexpr int COUNT_POPUP_TICKS = 75;
+constexpr int COUNT_POPUP_RAISE = 10;
+constexpr int BLOOD_DROP_LOWER = 10;  // blood starts a little below the bear's centre
+constexpr int BEAR_HURT_TICKS = 50;
+constexpr float STOMP_BOUNCE = -5.5f;
+constexpr float BULLET_DAMAGE = 1.0f;
+constexpr float BULLET_RADIUS = 4.0f;
+constexpr int MULTI_KILL_BANNER_TICKS = 250;
+constexpr int CHAIN_BANNER_TICKS = 150;
+
+// One hit on a bear: damage, the blinking state and any knock-back.
+void hit_bear(EnemyBody& b, float damage) {
+    b.health -= damage;
+    if (b.hurt_timer == 0) b.hurt_timer = BEAR_HURT_TICKS;
+    if (b.knockback_speed != 0) b.vx = b.facing_right ? -b.knockback_speed : b.knockback_speed;
+}
+
+bool player_overlaps_bear(const EnemyBody& b) {
+    return player_overlaps(enemy_left(b), enemy_top(b), enemy_right(b), enemy_bottom(b));
+}
+
+bool bullet_touches_bear(const Bullet& bullet, const EnemyBody& b) {
+    return bullet.x + BULLET_RADIUS >= enemy_left(b) && bullet.x - BULLET_RADIUS <= enemy_right(b) &&
+           bullet.y + BULLET_RADIUS >= enemy_top(b) && bullet.y - BULLET_RADIUS <= enemy_bottom(b);
+}
+
+void stomp_bears() {
+    int kills = 0;
+    int points = 0;
+    for (Enemy& enemy : level.enemies) {
+        if (!enemy_in_play(enemy) || !player_overlaps_bear(enemy.body)) continue;
+        hit_bear(enemy.body, player.stomp_damage);
+        if (!enemy_alive(enemy)) {
+            kill_enemy(enemy);
+            points += enemy.body.kill_value;
+            kills += 1;
+            if (kills == 1) game.chain_count += 1;
+        }
+        if (player.climb_x != 0) leave_ladder();
+        // Every overlapped bear throws the player up, dead or alive.
+        player.vy = STOMP_BOUNCE;
+    }
+    if (kills >= 2) {
+        game.multi_kill_size = kills;
+        game.multi_kill_banner_timer = MULTI_KILL_BANNER_TICKS;
+        game.score += points * kills;
+        kill_record.multi_kills.push_back(kills);
+    }
+}
+
+void touch_bears() {
+    // The player's protection is looked at once: several bears touching in
+    // the same tick each deal their damage.
+    if (player.hurt_timer != 0) return;
+    for (Enemy& enemy : level.enemies) {
+        if (!enemy_in_play(enemy) || enemy.body.hurt_timer != 0) continue;
+        if (player_overlaps_bear(enemy.body)) hurt_player(enemy.body.contact_damage);
+    }
+}
+
+}  // namespace
+
+bool player_overlaps(int left, int top, int right, int bottom) {
+    return !(player.x > right || left > player.x + player.width || top > player.y + player.height ||
+             player.y > bottom);
+}
+
+void resolve_stomps() {
+    // The branch is chosen once: the bounce of the first bear does not stop
+    // the stomp from reaching the others the player overlaps.
+    if (player.vy > 0)
+        stomp_bears();
+    else
+        touch_bears();
+}
+
+void resolve_bullet_hits() {
+    if (bullets.empty()) return;
+    for (Bullet& bullet : bullets) {
+        if (!bullet.active) continue;
+        // A bullet stays in the test for the rest of the bears once it hit.
+        for (Enemy& enemy : level.enemies) {
+            if (!enemy_in_play(enemy) || !bullet_touches_bear(bullet, enemy.body)) continue;
+            if (enemy.body.hurt_timer != 0) {
+                bullet.vx = -bullet.vx;
+                bullet.vy = -bullet.vy;
+            } else {
+                hit_bear(enemy.body, BULLET_DAMAGE);
+                bullet.active = false;
+            }
+            if (!enemy_alive(enemy)) {
+                kill_enemy(enemy);
+                bullet.active = false;
+            }
+        }
+    }
+}
+
+void kill_enemy(Enemy& enemy) {
+    const EnemyBody& b = enemy.body;
+    const int cx = enemy_centre_x(b), cy = enemy_centre_y(b);
+    splat_marks.push_back({SPLAT_MARK_TICKS, cx, cy});
+    game.score += b.kill_value;
+    spawn_blood(std::rand() % 7 + 2, static_cast<float>(cx), static_cast<float>(cy + BLOOD_DROP_LOWER));
+    game.enemies_alive -= 1;
+    count_popups.push_back({static_cast<float>(cx), static_cast<float>(cy - COUNT_POPUP_RAISE),
+                            COUNT_POPUP_TICKS, game.enemies_alive});
+    splat_sound();
+    if (game.enemies_alive == 0) game.last_kill_time = game.elapsed_time;
+}
+
+void end_chain() {
+    if (!player.on_ground) return;
+    if (game.chain_count > 1) {
+        game.chain_shown = game.chain_count;
+        game.chain_banner_timer = CHAIN_BANNER_TICKS;
+        kill_record.chains.push_back(game.chain_count);
+    }
+    game.chain_count = 0;
+}
+
+void update_splat_marks() {
+    bool any_left = false;
+    for (SplatMark& mark : splat_marks) {
+        if (mark.ticks > 0) mark.ticks -= 1;
+        if (mark.ticks > 0) any_left = true;
+    }
+    if (!any_left && !splat_marks.empty()) splat_marks.pop_back();
+}
+
+void draw_splat_marks() {
+    if (!draw_buffer || !bloody_bear_image) return;
+    const int ox = to_px(view_x), oy = to_px(view_y);
+    for (const SplatMark& mark : splat_marks) {
+        if (mark.ticks <= 0) continue;
+        draw_sprite(draw_buffer, bloody_bear_image, mark.x - bloody_bear_image->w / 2 - ox,
+                    mark.y - bloody_bear_image->h / 2 - oy);
+    }
+}
+
+void clear_kill_record() {
+    kill_record.chains.clear();
+    kill_record.multi_kills.clear();
+}

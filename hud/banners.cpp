@@ -1,0 +1,155 @@
+#include "hud/banners.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "actors/camera.h"
+#include "game/game_status.h"
+#include "game/resources.h"
+#include "shell/shell.h"
+#include "support/ttf.h"
+
+namespace {
+
+constexpr int TEXT_BUFFER = 512;
+constexpr int ALIGN_LEFT = 0;
+constexpr int ALIGN_CENTRE = 1;
+constexpr int ALIGN_RIGHT = 2;
+
+// The four one-pixel outline offsets, drawn in black before the text.
+constexpr int OUTLINE[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+constexpr int BANNER_TEXT_SIZE = 14;
+constexpr int POPUP_TEXT_SIZE = 16;
+constexpr int MULTI_KILL_X = 20, MULTI_KILL_Y = 67;
+constexpr int CHAIN_X = 20, CHAIN_Y = 85;
+constexpr int READY_FROM = 160;  // the ready banner shows while the intro is below this
+constexpr int CONGRATULATIONS_PERIOD = 40;
+constexpr int CONGRATULATIONS_SHOWN = 30;
+constexpr int FLICKER_PERIOD = 15;
+constexpr int FLICKER_WHITE = 7;
+
+void ttf_draw(BITMAP* target, TtfFont* font, int x, int y, int colour, int align, const char* text) {
+    switch (align) {
+        case ALIGN_CENTRE: ttf_textout_centre_aa(target, font, x, y, colour, text); break;
+        case ALIGN_RIGHT: ttf_textout_right_aa(target, font, x, y, colour, text); break;
+        default: ttf_textout_aa(target, font, x, y, colour, text); break;
+    }
+}
+
+void vprint(BITMAP* target, int x, int y, TtfFont* font, int size, int colour, int align, const char* format,
+            va_list args) {
+    char text[TEXT_BUFFER];
+    std::vsnprintf(text, sizeof text, format, args);
+    print_outlined_on(target, x, y, font, size, colour, align, text);
+}
+
+void draw_centred(BITMAP* image) {
+    if (image) draw_sprite(draw_buffer, image, SCREEN_WIDTH / 2 - image->w / 2, SCREEN_HEIGHT / 2 - image->h / 2);
+}
+
+void count_down(int32_t& value) {
+    if (value > 0) value -= 1;
+    if (value < 0) value = 0;
+}
+
+}  // namespace
+
+void print_outlined_on(BITMAP* target, int x, int y, TtfFont* font, int size, int colour, int align,
+                       const std::string& text) {
+    if (!target || !font) return;
+    ttf_set_size(font, size);
+    const int black = makecol(0, 0, 0);
+    for (const auto& d : OUTLINE) ttf_draw(target, font, x + d[0], y + d[1], black, align, text.c_str());
+    ttf_draw(target, font, x, y, colour, align, text.c_str());
+}
+
+void print_outlined(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(draw_buffer, x, y, font, size, colour, ALIGN_LEFT, format, args);
+    va_end(args);
+}
+
+void print_outlined_centre(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(draw_buffer, x, y, font, size, colour, ALIGN_CENTRE, format, args);
+    va_end(args);
+}
+
+void print_outlined_right(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(draw_buffer, x, y, font, size, colour, ALIGN_RIGHT, format, args);
+    va_end(args);
+}
+
+void print_outlined_on_screen(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprint(visible_surface(), x, y, font, size, colour, ALIGN_CENTRE, format, args);
+    va_end(args);
+}
+
+void print_outlined_plain(int x, int y, FONT* font, int colour, const char* format, ...) {
+    if (!draw_buffer || !font) return;
+    char text[TEXT_BUFFER];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    const int black = makecol(0, 0, 0);
+    for (const auto& d : OUTLINE) textout_centre_ex(draw_buffer, font, text, x + d[0], y + d[1], black, -1);
+    textout_centre_ex(draw_buffer, font, text, x, y, colour, -1);
+}
+
+void print_outlined_text(int x, int y, TtfFont* font, int size, int colour, const std::string& text) {
+    print_outlined_on(draw_buffer, x, y, font, size, colour, ALIGN_LEFT, text);
+}
+
+void update_count_popups() {
+    for (auto it = count_popups.rbegin(); it != count_popups.rend(); ++it) {
+        if (it->ticks - 1 < 0) {
+            it->ticks = 0;
+        } else {
+            it->ticks -= 1;
+            it->y -= 0.5f;
+        }
+    }
+}
+
+void update_banner_timers() {
+    count_down(game.multi_kill_banner_timer);
+    count_down(game.chain_banner_timer);
+}
+
+void draw_banners() {
+    const int gold = makecol(255, 217, 0);
+    if (game.multi_kill_banner_timer > 0 && game.multi_kill_size >= 2) {
+        const int colour = clock_ticks.load() % FLICKER_PERIOD <= FLICKER_WHITE ? makecol(255, 255, 255) : gold;
+        print_outlined(MULTI_KILL_X, MULTI_KILL_Y, hud_font, BANNER_TEXT_SIZE, colour, "%d-fer!", game.multi_kill_size);
+    }
+    if (game.chain_banner_timer > 0 && game.chain_shown >= 2) {
+        print_outlined(CHAIN_X, CHAIN_Y, hud_font, BANNER_TEXT_SIZE, gold, "Chain of %d", game.chain_shown);
+    }
+}
+
+void draw_state_banners() {
+    if (game.intro_countdown > 0 && game.intro_countdown < READY_FROM) draw_centred(ready_banner_image);
+    if (game.level_finished && congratulations_image &&
+        clock_ticks.load() % CONGRATULATIONS_PERIOD <= CONGRATULATIONS_SHOWN) {
+        draw_sprite(draw_buffer, congratulations_image, SCREEN_WIDTH / 2 - congratulations_image->w / 2,
+                    SCREEN_HEIGHT / 3 - congratulations_image->h);
+    }
+    if (game.go_banner_timer > 0) draw_centred(go_banner_image);
+}
+
+void draw_count_popups() {
+    const int white = makecol(255, 255, 255);
+    for (auto it = count_popups.rbegin(); it != count_popups.rend(); ++it) {
+        if (it->ticks == 0) continue;
+        print_outlined_centre(static_cast<int>(it->x - view_x), static_cast<int>(it->y - view_y), hud_font,
+                              POPUP_TEXT_SIZE, white, "%d", it->value);
+    }
+}

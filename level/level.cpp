@@ -1,0 +1,287 @@
+#include "level/level.h"
+
+#include <cstring>
+
+#include "level/error_box.h"
+#include "level/line_reader.h"
+#include "shell/shell.h"
+
+Level level;
+
+namespace {
+
+constexpr std::string_view TERMINATOR = "[////////////////]";
+
+enum class Section { none, params, door, switches, enemies, power_ups };
+
+// Where the number of a [door N] / [switch N] header starts.
+constexpr size_t DOOR_NUMBER_AT = 6;
+constexpr size_t SWITCH_NUMBER_AT = 8;
+
+struct IntKey {
+    std::string_view key;
+    int32_t Level::*field;
+};
+constexpr IntKey LEVEL_INT_KEYS_BEFORE_TITLE[] = {{"time limit: ", &Level::time_limit}};
+constexpr IntKey LEVEL_INT_KEYS_AFTER_TITLE[] = {
+    {"gold time: ", &Level::gold_time},
+    {"silver time: ", &Level::silver_time},
+    {"bronze time: ", &Level::bronze_time},
+    {"number of maps: ", &Level::map_count},
+};
+
+struct DoorIntKey {
+    std::string_view key;
+    int32_t Door::*field;
+};
+constexpr DoorIntKey DOOR_INT_KEYS[] = {
+    {"new map: ", &Door::new_map},
+    {"spawn x: ", &Door::spawn_x},
+    {"spawn y: ", &Door::spawn_y},
+};
+struct DoorFloatKey {
+    std::string_view key;
+    float Door::*field;
+};
+// Whole numbers in the file, kept as floats.
+constexpr DoorFloatKey DOOR_CAMERA_KEYS[] = {
+    {"camera start x: ", &Door::camera_start_x}, {"camera start y: ", &Door::camera_start_y},
+    {"camera lock x: ", &Door::camera_lock_x},   {"camera lock y: ", &Door::camera_lock_y},
+    {"camera max x: ", &Door::camera_max_x},     {"camera max y: ", &Door::camera_max_y},
+    {"camera min x: ", &Door::camera_min_x},     {"camera min y: ", &Door::camera_min_y},
+};
+struct SolutionKey {
+    std::string_view key;
+    int32_t value;
+};
+constexpr SolutionKey SOLUTION_KEYS[] = {
+    {"solution: kill bears", SOLUTION_KILL_BEARS},
+    {"solution: collect jewels", SOLUTION_COLLECT_JEWELS},
+    {"solution: trigger all", SOLUTION_TRIGGER_ALL},
+    {"solution: trigger ordered", SOLUTION_TRIGGER_ORDERED},
+};
+struct CountedSolutionKey {
+    std::string_view key;
+    int32_t base;
+};
+constexpr CountedSolutionKey COUNTED_SOLUTION_KEYS[] = {
+    {"solution: chain of ", SOLUTION_CHAIN_BASE},
+    {"solution: fer of ", SOLUTION_FER_BASE},
+};
+
+struct LevelReader {
+    Level& lv;
+    Section section = Section::none;
+    int32_t door_number = 0;
+    size_t door_cursor = 0;  // 1-based; 0 = not looked up since the header
+    int32_t switch_number = 0;
+    size_t switch_cursor = 0;
+
+    void params_line(const Line& line) {
+        for (const IntKey& k : LEVEL_INT_KEYS_BEFORE_TITLE)
+            if (line.starts_with(k.key)) {
+                lv.*k.field = line.int_from(k.key.size());
+                return;
+            }
+        if (line.starts_with("title: ")) {
+            lv.title = std::string(line.rest(7));
+            return;
+        }
+        for (const IntKey& k : LEVEL_INT_KEYS_AFTER_TITLE)
+            if (line.starts_with(k.key)) {
+                lv.*k.field = line.int_from(k.key.size());
+                return;
+            }
+        if (line.starts_with("levelshot: ")) lv.levelshot = line.quoted();
+    }
+
+    void door_line(const Line& line) {
+        if (door_cursor == 0) {
+            for (size_t i = lv.doors.size(); i > 0; --i)
+                if (lv.doors[i - 1].number == door_number) {
+                    door_cursor = i;
+                    break;
+                }
+            if (door_cursor == 0) {
+                Door d;
+                d.number = door_number;
+                lv.doors.push_back(d);
+                door_cursor = lv.doors.size();
+            }
+        }
+        Door& d = lv.doors[door_cursor - 1];
+        for (const DoorIntKey& k : DOOR_INT_KEYS)
+            if (line.starts_with(k.key)) {
+                d.*k.field = line.int_from(k.key.size());
+                return;
+            }
+        for (const DoorFloatKey& k : DOOR_CAMERA_KEYS)
+            if (line.starts_with(k.key)) {
+                d.*k.field = static_cast<float>(line.int_from(k.key.size()));
+                return;
+            }
+        for (const DoorTypeName& k : DOOR_TYPE_KEYS)
+            if (line.starts_with(k.text)) {
+                d.type = k.type;
+                return;
+            }
+        for (const SolutionKey& k : SOLUTION_KEYS)
+            if (line.starts_with(k.key)) {
+                d.solution = k.value;
+                return;
+            }
+        for (const CountedSolutionKey& k : COUNTED_SOLUTION_KEYS)
+            if (line.starts_with(k.key)) {
+                // Wraps like the rest of the 32-bit arithmetic for absurd counts.
+                d.solution = static_cast<int32_t>(static_cast<uint32_t>(k.base) +
+                                                  static_cast<uint32_t>(line.int_from(k.key.size())));
+                return;
+            }
+    }
+
+    void switch_line(const Line& line) {
+        if (switch_cursor != 0) return;
+        for (size_t i = lv.switches.size(); i > 0; --i)
+            if (lv.switches[i - 1].number == switch_number) {
+                switch_cursor = i;
+                return;
+            }
+        lv.switches.push_back(Switch{switch_number, line.starts_with("on")});
+        switch_cursor = lv.switches.size();
+    }
+
+    // "2 red bear (320, 96)": map, blank, name, blank, "(" x "," y ")".
+    // The name ends two characters before the first "(".
+    static bool placement(const Line& line, int32_t& map, std::string_view& name, int32_t& x, int32_t& y) {
+        std::string_view v = line.view();
+        size_t blank = v.find(' ');
+        size_t open = v.find('(');
+        if (blank == std::string_view::npos || open == std::string_view::npos) return false;
+        size_t name_start = blank + 1;
+        if (open < name_start + 2) return false;
+        name = v.substr(name_start, open - 1 - name_start);
+        map = read_int(line.text);
+        x = read_int(line.text + open + 1);
+        size_t comma = v.find(',');
+        y = comma == std::string_view::npos ? 0 : read_int(line.text + comma + 1);
+        return true;
+    }
+
+    void enemy_line(const Line& line) {
+        if (line.empty()) return;
+        int32_t map, x, y;
+        std::string_view name;
+        if (!placement(line, map, name, x, y)) return;
+        int32_t kind = enemy_kind_from_name(name.data(), name.size());
+        if (kind == 0) return;
+        add_enemy(lv, map, kind, x, y, false);
+    }
+
+    void power_up_line(const Line& line) {
+        if (line.empty()) return;
+        int32_t map, x, y;
+        std::string_view name;
+        if (!placement(line, map, name, x, y)) return;
+        int32_t kind = powerup_kind_from_name(name.data(), name.size());
+        if (kind == 0) return;
+        PowerUp p;
+        p.map = map;
+        p.x = static_cast<float>(x);
+        p.y = static_cast<float>(y);
+        p.kind = kind;
+        lv.power_ups.push_back(p);
+    }
+
+    void content(const Line& line) {
+        switch (section) {
+            case Section::none: break;
+            case Section::params: params_line(line); break;
+            case Section::door: door_line(line); break;
+            case Section::switches: switch_line(line); break;
+            case Section::enemies: enemy_line(line); break;
+            case Section::power_ups: power_up_line(line); break;
+        }
+    }
+
+    void run(std::string_view text) {
+        LineReader in(text);
+        Line line;
+        bool stop = false;
+        while (!stop && in.next(line)) {
+            if (line.empty()) continue;
+            if (line.starts_with(TERMINATOR)) stop = true;
+            // Headers that take the next line as their first content line.
+            bool take_next = false;
+            if (line.starts_with("[params]")) {
+                section = Section::params;
+            } else if (line.starts_with("[door")) {
+                section = Section::door;
+                door_number = line.int_from(DOOR_NUMBER_AT);
+                door_cursor = 0;
+                take_next = true;
+            } else if (line.starts_with("[switch")) {
+                section = Section::switches;
+                switch_number = line.int_from(SWITCH_NUMBER_AT);
+                switch_cursor = 0;
+                take_next = true;
+            } else if (line.starts_with("[enemies]")) {
+                section = Section::enemies;
+                take_next = true;
+            } else if (line.starts_with("[power_ups]")) {
+                section = Section::power_ups;
+                take_next = true;
+            }
+            if (take_next && !in.next(line)) break;
+            content(line);
+        }
+    }
+};
+
+}  // namespace
+
+const char* door_type_text(int32_t type) {
+    for (const DoorTypeName& k : DOOR_TYPE_KEYS)
+        if (k.type == type) return k.text;
+    return nullptr;
+}
+
+int32_t powerup_kind_from_name(const char* name, size_t n) {
+    for (size_t i = 0; i < std::size(POWERUP_NAMES); ++i)
+        if (std::strlen(POWERUP_NAMES[i]) == n && std::memcmp(POWERUP_NAMES[i], name, n) == 0)
+            return static_cast<int32_t>(i + 1);
+    return 0;
+}
+
+const char* powerup_kind_name(int32_t kind) {
+    if (kind < 1 || kind > static_cast<int32_t>(std::size(POWERUP_NAMES))) return nullptr;
+    return POWERUP_NAMES[kind - 1];
+}
+
+void clear_level(Level& lv) {
+    Level defaults;
+    lv.title = defaults.title;
+    lv.time_limit = defaults.time_limit;
+    lv.gold_time = defaults.gold_time;
+    lv.silver_time = defaults.silver_time;
+    lv.bronze_time = defaults.bronze_time;
+    lv.current_map = defaults.current_map;
+    lv.map_count = defaults.map_count;
+    lv.doors.clear();
+    lv.switches.clear();
+}
+
+void read_level_text(Level& lv, std::string_view text) {
+    clear_level(lv);
+    LevelReader reader{lv};
+    reader.run(text);
+}
+
+int read_level(Level& lv, const std::string& path) {
+    std::string text;
+    if (!read_whole_file(resolve_data_path(path), text)) {
+        error_box("unable to load level", path);
+        return 1;
+    }
+    read_level_text(lv, text);
+    return 0;
+}

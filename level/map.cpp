@@ -1,0 +1,436 @@
+#include "level/map.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "level/error_box.h"
+#include "level/line_reader.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+
+#include "map/tiles.h"
+
+Map current_map;
+
+namespace {
+
+constexpr std::string_view TERMINATOR = "[////////////////]";
+
+// Where the number of a [camera N] / [ramp N] / [background N] header starts.
+constexpr size_t CAMERA_NUMBER_AT = 8;
+constexpr size_t RAMP_NUMBER_AT = 6;
+constexpr size_t BACKGROUND_NUMBER_AT = 12;
+
+enum class Section { none, params, tile_index, ignored, camera, ramp, background };
+
+struct IntKey {
+    std::string_view key;
+    int32_t Map::*field;
+};
+constexpr IntKey MAP_INT_KEYS_BEFORE_TITLE[] = {{"time limit: ", &Map::time_limit}};
+constexpr IntKey MAP_INT_KEYS_AFTER_TITLE[] = {
+    {"height: ", &Map::height},
+    {"width: ", &Map::width},
+    {"spawn x: ", &Map::spawn_x},
+    {"spawn y: ", &Map::spawn_y},
+    {"camera start x: ", &Map::camera_start_x},
+    {"camera start y: ", &Map::camera_start_y},
+};
+struct FloatKey {
+    std::string_view key;
+    float Map::*field;
+};
+constexpr FloatKey MAP_DECIMAL_KEYS[] = {
+    {"camera lock x: ", &Map::camera_lock_x}, {"camera lock y: ", &Map::camera_lock_y},
+    {"camera max x: ", &Map::camera_max_x},   {"camera max y: ", &Map::camera_max_y},
+    {"camera min x: ", &Map::camera_min_x},   {"camera min y: ", &Map::camera_min_y},
+};
+
+struct ZoneKey {
+    std::string_view key;
+    float CameraZone::*field;
+};
+constexpr ZoneKey ZONE_KEYS[] = {
+    {"x: ", &CameraZone::x},          {"y: ", &CameraZone::y},          {"lock x: ", &CameraZone::lock_x},
+    {"lock y: ", &CameraZone::lock_y}, {"max x: ", &CameraZone::max_x}, {"max y: ", &CameraZone::max_y},
+    {"min x: ", &CameraZone::min_x},  {"min y: ", &CameraZone::min_y},
+};
+struct RampKey {
+    std::string_view key;
+    int32_t Ramp::*field;
+};
+constexpr RampKey RAMP_KEYS[] = {
+    {"top x: ", &Ramp::top_x},
+    {"top y: ", &Ramp::top_y},
+    {"bottom x: ", &Ramp::bottom_x},
+    {"bottom y: ", &Ramp::bottom_y},
+};
+
+struct ImageKey {
+    std::string_view key;
+    std::string Map::*field;
+    int shard;  // -1: not a shard
+};
+
+enum class Grid { layer1, layer2, layer3, boundary, environment };
+struct GridHeader {
+    std::string_view header;
+    size_t compare;  // characters compared, the terminating NUL included where the header must stand alone
+    Grid grid;
+};
+constexpr GridHeader GRID_HEADERS[] = {
+    {"[layer1]", 8, Grid::layer1},
+    {"[layer2]", 8, Grid::layer2},
+    {"[layer3]", 8, Grid::layer3},
+    {"[boundrys]", 11, Grid::boundary},
+    {"[environment]", 13, Grid::environment},
+};
+
+bool size_fits(const Map& m) {
+    return m.width >= 1 && m.width <= MAP_MAX_WIDTH && m.height >= 1 && m.height <= MAP_MAX_HEIGHT;
+}
+
+inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// One integer as formatted stream input reads it: white space (line breaks
+// included) skipped, an optional sign, at least one digit. The value is kept
+// modulo 2^32, so the boundary codes that the writer puts down as unsigned
+// numbers come back unchanged; a number of more than 32 bits is not read. On
+// failure `pos` stays at the start of what could not be read.
+inline bool next_grid_int(std::string_view text, size_t& pos, int32_t& out) {
+    const char* p = text.data() + pos;
+    const char* end = text.data() + text.size();
+    while (p < end && is_space(*p)) ++p;
+    const char* start = p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    const char* digits = p;
+    uint64_t value = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10) {
+        value = value * 10 + static_cast<uint64_t>(*p - '0');
+        if (value > UINT32_MAX) {
+            pos = static_cast<size_t>(start - text.data());
+            return false;
+        }
+        ++p;
+    }
+    if (p == digits) {
+        pos = static_cast<size_t>(start - text.data());
+        return false;
+    }
+    uint32_t bits = static_cast<uint32_t>(value);
+    out = static_cast<int32_t>(negative ? 0u - bits : bits);
+    pos = static_cast<size_t>(p - text.data());
+    return true;
+}
+
+template <typename Store>
+void fill_grid(Map& m, LineReader& in, Store store) {
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x) {
+            int32_t v;
+            if (!next_grid_int(in.text, in.pos, v)) return;
+            store(m.cells[x][y], v);
+        }
+}
+
+void read_grid(Map& m, LineReader& in, Grid grid) {
+    switch (grid) {
+        case Grid::layer1: fill_grid(m, in, [](Cell& c, int32_t v) { c.layer1 = static_cast<uint16_t>(v); }); break;
+        case Grid::layer2: fill_grid(m, in, [](Cell& c, int32_t v) { c.layer2 = static_cast<uint16_t>(v); }); break;
+        case Grid::layer3: fill_grid(m, in, [](Cell& c, int32_t v) { c.layer3 = static_cast<uint16_t>(v); }); break;
+        case Grid::boundary: fill_grid(m, in, [](Cell& c, int32_t v) { c.boundary = v; }); break;
+        case Grid::environment:
+            fill_grid(m, in, [](Cell& c, int32_t v) { c.environment = static_cast<uint16_t>(v); });
+            break;
+    }
+}
+
+void release_image(Background& b) {
+    if (b.image) destroy_bitmap(b.image);
+    b.image = nullptr;
+}
+
+void load_background_image(Background& b) {
+    release_image(b);
+    std::string path = BACKGROUND_FOLDER + b.name;
+    // A name that is not UTF-8 cannot be a picture of ours and must not reach Allegro.
+    if (!valid_utf8(path) || path.find('\0') != std::string::npos) {
+        show_alert(printable_utf8(path));
+        return;
+    }
+    b.image = load_image(path);
+}
+
+// The record numbered `number` in `list` (the last match wins), or a new one
+// with its defaults appended. Returns the 1-based cursor.
+template <typename Record, typename Made>
+size_t find_or_add(std::vector<Record>& list, int32_t number, Made made) {
+    for (size_t i = list.size(); i > 0; --i)
+        if (list[i - 1].number == number) return i;
+    Record r;
+    r.number = number;
+    list.push_back(r);
+    made(list.back());
+    return list.size();
+}
+
+struct MapReader {
+    Map& m;
+    int number;
+    const std::string& path;
+    Section section = Section::none;
+    int32_t record_number = 0;
+    size_t cursor = 0;
+
+    void params_line(const Line& line) {
+        for (const IntKey& k : MAP_INT_KEYS_BEFORE_TITLE)
+            if (line.starts_with(k.key)) {
+                m.*k.field = line.int_from(k.key.size());
+                return;
+            }
+        if (line.starts_with("title: ")) {
+            m.title = std::string(line.rest(7));
+            return;
+        }
+        for (const IntKey& k : MAP_INT_KEYS_AFTER_TITLE)
+            if (line.starts_with(k.key)) {
+                m.*k.field = line.int_from(k.key.size());
+                return;
+            }
+        for (const FloatKey& k : MAP_DECIMAL_KEYS)
+            if (line.starts_with(k.key)) {
+                m.*k.field = line.decimal_from(k.key.size());
+                return;
+            }
+        constexpr std::string_view BG = "bg color: ";
+        if (line.starts_with(BG)) {
+            std::string_view value = line.rest(BG.size());
+            size_t first = value.find(',');
+            size_t last = value.rfind(',');
+            int r = read_int(line.text + BG.size());
+            int g = first == std::string_view::npos ? r : read_int(line.text + BG.size() + first + 1);
+            int b = last == std::string_view::npos ? r : read_int(line.text + BG.size() + last + 1);
+            set_bg_color(m, r, g, b);
+        }
+    }
+
+    void tile_index_line(const Line& line) {
+        if (line.empty()) return;
+        static const ImageKey IMAGE_KEYS[] = {
+            {"destructable shard 1: ", nullptr, 0},
+            {"destructable shard 2: ", nullptr, 1},
+            {"destructable shard 3: ", nullptr, 2},
+            {"destructable: ", &Map::destructible_image, -1},
+            {"switch: ", &Map::switch_image, -1},
+        };
+        std::string name = line.quoted();
+        for (const ImageKey& k : IMAGE_KEYS)
+            if (line.starts_with(k.key)) {
+                std::string full = TILE_FOLDER + name;
+                if (k.shard >= 0)
+                    m.shard_images[k.shard] = full;
+                else
+                    m.*k.field = full;
+                return;
+            }
+        int32_t tile = read_int(line.text);
+        for (TileIndexEntry& e : m.tile_index)
+            if (e.number == tile) {
+                e.file = name;
+                return;
+            }
+        m.tile_index.push_back(TileIndexEntry{tile, name});
+    }
+
+    void camera_line(const Line& line) {
+        if (cursor == 0) cursor = find_or_add(m.camera_zones, record_number, [](CameraZone&) {});
+        CameraZone& z = m.camera_zones[cursor - 1];
+        for (const ZoneKey& k : ZONE_KEYS)
+            if (line.starts_with(k.key)) {
+                z.*k.field = static_cast<float>(line.int_from(k.key.size()));
+                return;
+            }
+    }
+
+    void ramp_line(const Line& line) {
+        if (cursor == 0) cursor = find_or_add(m.ramps, record_number, [](Ramp&) {});
+        Ramp& r = m.ramps[cursor - 1];
+        for (const RampKey& k : RAMP_KEYS)
+            if (line.starts_with(k.key)) {
+                r.*k.field = line.int_from(k.key.size());
+                return;
+            }
+    }
+
+    void background_line(const Line& line) {
+        if (cursor == 0) cursor = find_or_add(m.backgrounds, record_number, load_background_image);
+        Background& b = m.backgrounds[cursor - 1];
+        std::string_view v = line.view();
+        if (v == "loop x") b.loop_x = true;
+        else if (line.starts_with("don't loop x")) b.loop_x = false;
+        else if (v == "loop y") b.loop_y = true;
+        else if (line.starts_with("don't loop y")) b.loop_y = false;
+        else if (line.starts_with("img: ")) {
+            b.name = line.quoted();
+            load_background_image(b);
+        } else if (line.starts_with("x offset: ")) b.x_offset = line.int_from(10);
+        else if (line.starts_with("y offset: ")) b.y_offset = line.int_from(10);
+        else if (line.starts_with("x speed: ")) b.x_speed = line.decimal_from(9);
+        else if (line.starts_with("y speed: ")) b.y_speed = line.decimal_from(9);
+        else if (line.starts_with("rate: ")) b.rate = line.decimal_from(6);
+    }
+
+    void content(const Line& line) {
+        switch (section) {
+            case Section::none:
+            case Section::ignored: break;
+            case Section::params: params_line(line); break;
+            case Section::tile_index: tile_index_line(line); break;
+            case Section::camera: camera_line(line); break;
+            case Section::ramp: ramp_line(line); break;
+            case Section::background: background_line(line); break;
+        }
+    }
+
+    void reject() {
+        show_alert("map: map " + std::to_string(number) + " in \"" + path + "\" is " + std::to_string(m.width) +
+                    " x " + std::to_string(m.height) + " cells; a map must be 1 to " + std::to_string(MAP_MAX_WIDTH) +
+                    " wide and 1 to " + std::to_string(MAP_MAX_HEIGHT) + " high");
+        clear_map(m);
+    }
+
+    // Reads the block after its [map N] line. False when the block was rejected.
+    bool block(LineReader& in) {
+        Line line;
+        while (in.next(line)) {
+            if (line.empty()) continue;
+            if (line.starts_with(TERMINATOR)) break;
+            bool take_next = false;
+            const GridHeader* grid = nullptr;
+            for (const GridHeader& g : GRID_HEADERS)
+                if (std::strncmp(line.text, g.header.data(), g.compare) == 0) {
+                    grid = &g;
+                    break;
+                }
+            if (grid) {
+                if (!size_fits(m)) {
+                    reject();
+                    return false;
+                }
+                read_grid(m, in, grid->grid);
+                section = Section::none;
+                continue;
+            }
+            if (line.starts_with("[params]")) {
+                section = Section::params;
+            } else if (line.starts_with("[tile_index]")) {
+                section = Section::tile_index;
+                take_next = true;
+            } else if (line.starts_with("[enemies]")) {
+                section = Section::ignored;
+            } else if (line.starts_with("[camera ")) {
+                section = Section::camera;
+                record_number = line.int_from(CAMERA_NUMBER_AT);
+                cursor = 0;
+                take_next = true;
+            } else if (line.starts_with("[ramp ")) {
+                section = Section::ramp;
+                record_number = line.int_from(RAMP_NUMBER_AT);
+                cursor = 0;
+                take_next = true;
+            } else if (line.starts_with("[background ")) {
+                section = Section::background;
+                record_number = line.int_from(BACKGROUND_NUMBER_AT);
+                cursor = 0;
+                take_next = true;
+            }
+            if (take_next && !in.next(line)) break;
+            content(line);
+        }
+        if (!size_fits(m)) {
+            reject();
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+void set_bg_color(Map& m, int r, int g, int b) {
+    r = std::clamp(r, 0, 255);
+    g = std::clamp(g, 0, 255);
+    b = std::clamp(b, 0, 255);
+    m.bg_rgb = (r << 16) | (g << 8) | b;
+    m.bg_color = makecol(r, g, b);
+}
+
+void bg_color_parts(const Map& m, int& r, int& g, int& b) {
+    r = (m.bg_rgb >> 16) & 0xFF;
+    g = (m.bg_rgb >> 8) & 0xFF;
+    b = m.bg_rgb & 0xFF;
+    // A colour set directly (not from the file) is split from the screen colour.
+    if (makecol(r, g, b) != m.bg_color) {
+        r = getr(m.bg_color);
+        g = getg(m.bg_color);
+        b = getb(m.bg_color);
+    }
+}
+
+void clear_map(Map& m) {
+    for (Background& b : m.backgrounds) release_image(b);
+    m.title = "Empty Map";
+    m.width = MAP_DEFAULT_WIDTH;
+    m.height = MAP_DEFAULT_HEIGHT;
+    m.time_limit = 99999;
+    std::memset(static_cast<void*>(m.cells), 0, sizeof m.cells);
+    m.tile_index.clear();
+    m.destructible_image = "images/tiles/stone_broken.bmp";
+    m.shard_images[0] = "images/tiles/stone_shard_1.bmp";
+    m.shard_images[1] = "images/tiles/stone_shard_2.bmp";
+    m.shard_images[2] = "images/tiles/stone_shard_3.bmp";
+    m.switch_image = "images/tiles/stone12.bmp";
+    m.spawn_x = 48;
+    m.spawn_y = 48;
+    m.camera_start_x = 0;
+    m.camera_start_y = 0;
+    m.camera_max_x = m.camera_max_y = -1.0f;
+    m.camera_min_x = m.camera_min_y = -1.0f;
+    m.camera_lock_x = m.camera_lock_y = -1.0f;
+    m.camera_zones.clear();
+    m.ramps.clear();
+    m.bg_color = 0;
+    m.bg_rgb = 0;
+    m.backgrounds.clear();
+}
+
+bool read_map_text(Map& m, std::string_view text, int number, const std::string& path) {
+    clear_map(m);
+    const std::string wanted = "[map " + std::to_string(number) + "]";
+    LineReader in(text);
+    Line line;
+    bool found = false;
+    while (in.next(line))
+        if (line.view() == wanted) {
+            found = true;
+            break;
+        }
+    if (!found) {
+        show_alert("map: map not found in lv2 file\n" + path);
+        return false;
+    }
+    MapReader reader{m, number, path};
+    return reader.block(in);
+}
+
+int read_map(Map& m, const std::string& path, int number) {
+    std::string text;
+    if (!read_whole_file(resolve_data_path(path), text)) {
+        error_box("unable to load map, cannot find .lv2 file", path);
+        return 1;
+    }
+    read_map_text(m, text, number, path);
+    rebuild_tile_set();
+    return 0;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A map block of a level file and the Map record: a grid of cells with three
+// drawing layers, the boundary and environment layers, the tile index, the
+// start and camera settings, camera zones, ramps and parallax backgrounds.
+#include <allegro.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int MAP_MAX_WIDTH = 400;   // columns
+constexpr int MAP_MAX_HEIGHT = 300;  // rows
+constexpr int MAP_DEFAULT_WIDTH = 20;
+constexpr int MAP_DEFAULT_HEIGHT = 15;
+
+struct Cell {
+    uint16_t layer1 = 0;
+    uint16_t layer2 = 0;
+    uint16_t layer3 = 0;
+    int32_t boundary = 0;
+    uint16_t environment = 0;
+};
+
+struct TileIndexEntry {
+    int32_t number = 0;
+    std::string file;  // bare name below "images/tiles/"
+};
+
+struct CameraZone {
+    int32_t number = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float lock_x = -1.0f;
+    float lock_y = -1.0f;
+    float min_x = -1.0f;
+    float max_x = -1.0f;
+    float min_y = -1.0f;
+    float max_y = -1.0f;
+};
+
+struct Ramp {
+    int32_t number = 0;
+    int32_t bottom_x = -1;  // cells
+    int32_t bottom_y = -1;
+    int32_t top_x = -1;
+    int32_t top_y = -1;
+};
+
+constexpr const char* BACKGROUND_DEFAULT_NAME = "hill_3.bmp";
+constexpr const char* BACKGROUND_FOLDER = "images/backgrounds/";
+constexpr const char* TILE_FOLDER = "images/tiles/";
+
+struct Background {
+    std::string name = BACKGROUND_DEFAULT_NAME;
+    BITMAP* image = nullptr;  // owned by the record; released by clear_map
+    int32_t number = 0;
+    bool loop_x = true;
+    bool loop_y = false;
+    int32_t x_offset = 0;
+    int32_t y_offset = 0;
+    float x_speed = 0.0f;
+    float y_speed = 0.0f;
+    float scroll_x = 0.0f;
+    float scroll_y = 0.0f;
+    float rate = 0.75f;
+};
+
+struct Map {
+    std::string title = "Empty Map";
+    int32_t width = MAP_DEFAULT_WIDTH;
+    int32_t height = MAP_DEFAULT_HEIGHT;
+    int32_t time_limit = 99999;
+    // Column after column: cells[x][y]. Only the top-left width x height part is in use.
+    Cell cells[MAP_MAX_WIDTH][MAP_MAX_HEIGHT];
+    std::vector<TileIndexEntry> tile_index;
+    std::string destructible_image = "images/tiles/stone_broken.bmp";
+    std::string shard_images[3] = {"images/tiles/stone_shard_1.bmp", "images/tiles/stone_shard_2.bmp",
+                                   "images/tiles/stone_shard_3.bmp"};
+    std::string switch_image = "images/tiles/stone12.bmp";
+    int32_t spawn_x = 48;
+    int32_t spawn_y = 48;
+    int32_t camera_start_x = 0;
+    int32_t camera_start_y = 0;
+    float camera_max_x = -1.0f;
+    float camera_max_y = -1.0f;
+    float camera_min_x = -1.0f;
+    float camera_min_y = -1.0f;
+    float camera_lock_x = -1.0f;
+    float camera_lock_y = -1.0f;
+    std::vector<CameraZone> camera_zones;
+    std::vector<Ramp> ramps;
+    int32_t bg_color = 0;  // screen colour (makecol)
+    // The red, green and blue the colour was made from, so saving writes back
+    // exactly what was read (a 16-bit screen colour drops the low bits).
+    int32_t bg_rgb = 0;  // (r << 16) | (g << 8) | b
+    std::vector<Background> backgrounds;
+};
+
+// The map in play.
+extern Map current_map;
+
+// Sets the background colour from red, green and blue (0..255).
+void set_bg_color(Map& map, int r, int g, int b);
+// The red, green and blue of bg_color as saved in the file.
+void bg_color_parts(const Map& map, int& r, int& g, int& b);
+
+// Resets a Map to its defaults: every cell of the full grid zeroed, the lists
+// emptied (background images released), the image paths set back.
+void clear_map(Map& map);
+
+// Reads block [map N] of a level file (path relative to the program's
+// folder) into `map`, then rebuilds the tile set of the map in play.
+// 1 when the file cannot be opened (error box, map unchanged), else 0; a
+// missing or unusable block leaves the map cleared, with a message.
+int read_map(Map& map, const std::string& path, int number);
+
+// The block reader over text in memory (no tile set rebuild). `path` only
+// names the file in messages. Returns true when the block was found and kept.
+bool read_map_text(Map& map, std::string_view text, int number, const std::string& path);

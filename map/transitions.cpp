@@ -1,0 +1,124 @@
+#include "map/transitions.h"
+
+#include "actors/camera.h"
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "gameplay/doors.h"
+#include "gameplay/items.h"
+#include "gameplay/particles.h"
+#include "gameplay/stomps.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "map/tiles.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+
+namespace {
+
+constexpr const char* LEVEL_FOLDER = "levels and maps/";
+constexpr const char* LOADING_PICTURE = "images/ops/loading.gif";
+constexpr int LOADING_MARGIN = 10;
+
+// The loading picture in the corner while the next map is read.
+void show_loading_picture() {
+    if (!draw_buffer) return;
+    BITMAP* picture = load_image(LOADING_PICTURE);
+    if (!picture) return;
+    draw_sprite(draw_buffer, picture, LOADING_MARGIN, SCREEN_HEIGHT - picture->h - LOADING_MARGIN);
+    present_draw_buffer();
+    destroy_bitmap(picture);
+}
+
+const Door* find_door(int code) {
+    for (const Door& d : level.doors)
+        if (d.number + DOOR_BASE == code) return &d;
+    return nullptr;
+}
+
+void set_camera_limits_directly(float lock_x, float lock_y, float min_x, float min_y, float max_x,
+                                float max_y) {
+    camera.lock_x = lock_x;
+    camera.lock_y = lock_y;
+    camera.min_x = min_x;
+    camera.min_y = min_y;
+    camera.max_x = max_x;
+    camera.max_y = max_y;
+}
+
+}  // namespace
+
+int enter_map(int number, const std::string& level_path) {
+    if (read_map(current_map, level_path, number) == 1) return 1;
+
+    player.x = (float)current_map.spawn_x;
+    player.y = (float)current_map.spawn_y;
+    player.vx = 0;
+    player.vy = 0;
+    player.ramp = -1;
+
+    // Limits of the map left behind never survive: cleared first, then the
+    // new map's own are stored without a blend.
+    set_limits(NO_LIMIT, NO_LIMIT, NO_LIMIT, NO_LIMIT, NO_LIMIT, NO_LIMIT);
+
+    pickup_popups.clear();
+    clear_map_effects();
+    clear_kill_record();
+
+    camera.x = (float)current_map.camera_start_x;
+    camera.y = (float)current_map.camera_start_y;
+    set_camera_limits_directly(current_map.camera_lock_x, current_map.camera_lock_y, current_map.camera_min_x,
+                               current_map.camera_min_y, current_map.camera_max_x, current_map.camera_max_y);
+    return 0;
+}
+
+int go_through_door(int code) {
+    show_loading_picture();
+
+    const Door* found = find_door(code);
+    if (!found) {
+        show_alert("the door leads nowhere");
+        message_box("the door leads nowhere");
+        return 1;
+    }
+    // Entering a map does not touch the door list, but keep a copy anyway:
+    // the record must outlive everything the passage changes.
+    const Door door = *found;
+
+    if (door.new_map != 0) {
+        if (door.new_map > level.map_count) {
+            show_alert("this door points to a map that is not there");
+            return 1;
+        }
+        if (door.new_map < 1) {
+            show_alert("the door does not point to a map");
+            return 1;
+        }
+        if (enter_map(door.new_map, LEVEL_FOLDER + game.current_level_name) == 1) {
+            show_alert("the door can not find the destination");
+            return 1;
+        }
+        level.current_map = door.new_map;
+        place_door_markers();
+    }
+
+    clear_blood();
+    splat_marks.clear();
+
+    player.x = (float)door.spawn_x;
+    player.y = (float)door.spawn_y;
+    player.vx = 0;
+    player.vy = 0;
+
+    if (door.camera_start_x == NO_LIMIT)
+        start_blend_x(camera.x);
+    else
+        camera.x = door.camera_start_x;
+    if (door.camera_start_y == NO_LIMIT)
+        start_blend_y(camera.y);
+    else
+        camera.y = door.camera_start_y;
+
+    set_camera_limits_directly(door.camera_lock_x, door.camera_lock_y, door.camera_min_x, door.camera_min_y,
+                               door.camera_max_x, door.camera_max_y);
+    return 0;
+}

@@ -1,0 +1,198 @@
+// The main loop and the program's whole run: options, start-up, resources,
+// the loop and shutdown.
+#include "shell/main_loop.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "game/frame.h"
+#include "game/level_flow.h"
+#include "game/resources.h"
+#include "game/run_dump.h"
+#include "game/tick.h"
+#include "level/world.h"
+#include "shell/input.h"
+#include "shell/script.h"
+#include "shell/shell.h"
+#include "shell/startup.h"
+#include "shell/waits.h"
+
+void (*tick_function)() = run_tick;
+void (*frame_function)() = draw_frame;
+RunControl run_control;
+int32_t main_loop_ticks = 0;
+
+namespace {
+
+constexpr int SKY_RED = 212, SKY_GREEN = 242, SKY_BLUE = 250;
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_START_UP_FAILED = 1;
+constexpr int EXIT_BAD_USAGE = 2;
+
+std::string real_path_of(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+    return path;
+}
+
+}  // namespace
+
+bool take_pending_tick() { return logic_ticks.exchange(0) != 0; }
+
+void present_frame() {
+    if (page_flipping && page_a && page_b) draw_buffer = (draw_buffer == page_b) ? page_a : page_b;
+    if (!draw_buffer) return;
+    clear_to_color(draw_buffer, makecol(SKY_RED, SKY_GREEN, SKY_BLUE));
+    if (frame_function) frame_function();
+    present_draw_buffer();
+}
+
+void save_frame_shots(int32_t tick) {
+    for (const FrameShot& shot : run_control.shots) {
+        if (shot.tick != tick || !draw_buffer) continue;
+        PALETTE palette;
+        get_palette(palette);
+        BITMAP* frame = create_sub_bitmap(draw_buffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (!frame || save_bitmap(shot.file.c_str(), frame, palette) != 0) {
+            fprintf(stderr, "pawbrawl: cannot save the frame of tick %d as \"%s\"\n", tick, shot.file.c_str());
+        }
+        if (frame) destroy_bitmap(frame);
+    }
+}
+
+bool main_loop_pass() {
+    if (headless_mode) logic_ticks.store(1);
+    bool ticked = take_pending_tick();
+    if (ticked) {
+        if (headless_mode) clock_ticks.fetch_add(1);
+        ++main_loop_ticks;
+        if (tick_function) tick_function();
+        clear_latches();
+    }
+    // The keys of the next tick are in force from here on: its latches and
+    // its direct key reads see the same script line.
+    set_script_tick(main_loop_ticks + 1);
+    poll_input();
+    present_frame();
+    if (ticked) {
+        save_frame_shots(main_loop_ticks);
+        if (run_control.tick_limit >= 0 && main_loop_ticks >= run_control.tick_limit) quit_requested = true;
+    }
+    return ticked;
+}
+
+void run_main_loop() {
+    while (!quit_requested) main_loop_pass();
+}
+
+std::string locate_executable_from_argv0(const char* argv0, const char* path_env) {
+    if (!argv0 || !*argv0) return std::string();
+    std::string name = argv0;
+    if (name.find('/') != std::string::npos) return real_path_of(name);
+    std::string path = path_env ? path_env : "";
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        // An empty PATH entry means the current folder.
+        std::string candidate = end > start ? path.substr(start, end - start) : std::string(1, '.');
+        candidate.append(1, '/').append(name);
+        if (access(candidate.c_str(), X_OK) == 0) return real_path_of(candidate);
+        start = end + 1;
+    }
+    return name;
+}
+
+std::string locate_executable(const char* argv0) {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length > 0) return std::string(buffer, static_cast<size_t>(length));
+    return locate_executable_from_argv0(argv0, getenv("PATH"));
+}
+
+namespace {
+
+// Plays NAME instead of the title; when it is part of the world, the
+// campaign goes on from there.
+int start_named_level(const std::string& name) {
+    for (size_t i = 0; i < world.levels.size(); ++i) {
+        if (world.levels[i].file == name) {
+            world.current_level_index = static_cast<int32_t>(i);
+            return load_current_level();
+        }
+    }
+    return load_level(name);
+}
+
+void write_dump(const std::string& target) {
+    if (target.empty()) return;
+    if (target == "-") {
+        write_run_dump(stdout);
+        fflush(stdout);
+        return;
+    }
+    FILE* out = fopen(target.c_str(), "w");
+    if (!out) {
+        fprintf(stderr, "pawbrawl: cannot write the dump \"%s\"\n", target.c_str());
+        return;
+    }
+    write_run_dump(out);
+    fclose(out);
+}
+
+}  // namespace
+
+int run_game(int argc, char** argv) {
+    executable_path = locate_executable(argc > 0 ? argv[0] : nullptr);
+
+    RunOptions options;
+    std::string error;
+    if (!parse_options(argc, argv, options, error)) {
+        fprintf(stderr, "pawbrawl: %s\n%s", error.c_str(), options_usage);
+        return EXIT_BAD_USAGE;
+    }
+    if (!options.script_file.empty()) {
+        if (!load_script(options.script_file, active_script, error)) {
+            fprintf(stderr, "pawbrawl: %s: %s\n", options.script_file.c_str(), error.c_str());
+            return EXIT_BAD_USAGE;
+        }
+        script_active = true;
+    }
+    headless_mode = options.headless;
+    run_control.tick_limit = options.ticks;
+    run_control.shots = options.shots;
+    srand(options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr)));
+    set_script_tick(0);
+
+    if (!start_up()) {
+        show_alert("initialization failed");
+        shut_down();
+        return EXIT_START_UP_FAILED;
+    }
+
+    load_catalogue();
+    int status = EXIT_OK;
+    if (!options.level.empty() && !quit_requested) {
+        if (start_named_level(options.level) != 0) {
+            fprintf(stderr, "pawbrawl: cannot play the level \"%s\"\n", options.level.c_str());
+            status = EXIT_BAD_USAGE;
+            quit_requested = true;
+        }
+    }
+    set_script_tick(1);
+    poll_input();
+    present_frame();
+    save_frame_shots(0);
+    if (run_control.tick_limit == 0) quit_requested = true;
+
+    run_main_loop();
+
+    if (status == EXIT_OK) write_dump(options.dump_file);
+    shut_down();
+    return status;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The fixed-rate main loop, presenting frames, and the whole program run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+
+// What the loop calls for one logic tick and to compose one frame (the game's
+// run_tick and draw_frame; tests put their own in).
+extern void (*tick_function)();
+extern void (*frame_function)();
+
+// Takes the pending timer periods at once: true when one or more went by
+// (they collapse into a single tick: the game slows down, never catches up).
+bool take_pending_tick();
+
+// Swaps the pages when page flipping, clears the frame to the sky colour,
+// composes it and shows it.
+void present_frame();
+
+// How this run ends and which frames it keeps (from the options).
+struct RunControl {
+    int32_t tick_limit = -1;        // quit after this tick; -1 = no limit
+    std::vector<FrameShot> shots;   // frames to save after given ticks
+};
+extern RunControl run_control;
+
+// One pass: at most one tick (then the latches are cleared), then input,
+// then a presented frame. Headless, every pass runs exactly one tick and
+// the clock advances by one. Returns whether a tick ran.
+bool main_loop_pass();
+
+// Passes until quit_requested.
+void run_main_loop();
+
+// Saves the frames wanted after `tick`.
+void save_frame_shots(int32_t tick);
+
+// The executable's real location: /proc/self/exe, else argv[0] (followed
+// through links, searched in PATH when it has no slash).
+std::string locate_executable(const char* argv0);
+// The argv[0] part alone, with the PATH to search.
+std::string locate_executable_from_argv0(const char* argv0, const char* path_env);

@@ -1,0 +1,111 @@
+// Command-line options: --headless, --seed N, --level NAME, --script FILE,
+// --ticks N, --shot N:FILE (repeatable) and --dump FILE. Each value may also
+// be given as --option=value.
+#include "shell/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+const char* const options_usage =
+    "usage: pawbrawl [--headless] [--seed N] [--level NAME] [--script FILE]\n"
+    "                [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n";
+
+namespace {
+
+bool parse_count(const std::string& text, long long low, long long high, long long& value) {
+    if (text.empty() || text[0] == '+' || text[0] == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
+    out = RunOptions{};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        std::string name = arg;
+        std::string value;
+        bool inline_value = false;
+        size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            inline_value = true;
+        }
+        auto take_value = [&]() -> bool {
+            if (inline_value) return true;
+            if (i + 1 >= argc || !argv[i + 1]) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+
+        if (name == "--headless") {
+            if (inline_value) {
+                error = "--headless takes no value";
+                return false;
+            }
+            out.headless = true;
+        } else if (name == "--seed") {
+            if (!take_value()) return false;
+            long long seed = 0;
+            if (!parse_count(value, 0, UINT_MAX, seed)) {
+                error = "--seed needs a whole number from 0 to " + std::to_string(UINT_MAX) + ", not \"" + value + "\"";
+                return false;
+            }
+            out.seed_given = true;
+            out.seed = static_cast<unsigned>(seed);
+        } else if (name == "--level") {
+            if (!take_value()) return false;
+            if (value.empty() || value.find("..") != std::string::npos || value[0] == '/') {
+                error = "--level needs a level file name below \"levels and maps/\", not \"" + value + "\"";
+                return false;
+            }
+            out.level = value;
+        } else if (name == "--script") {
+            if (!take_value()) return false;
+            if (value.empty()) {
+                error = "--script needs a file name";
+                return false;
+            }
+            out.script_file = value;
+        } else if (name == "--ticks") {
+            if (!take_value()) return false;
+            long long ticks = 0;
+            if (!parse_count(value, 0, INT32_MAX, ticks)) {
+                error = "--ticks needs a whole number of ticks, not \"" + value + "\"";
+                return false;
+            }
+            out.ticks = static_cast<int32_t>(ticks);
+        } else if (name == "--shot") {
+            if (!take_value()) return false;
+            size_t colon = value.find(':');
+            long long tick = 0;
+            if (colon == std::string::npos || colon + 1 >= value.size() ||
+                !parse_count(value.substr(0, colon), 0, INT32_MAX, tick)) {
+                error = "--shot needs TICK:FILE, not \"" + value + "\"";
+                return false;
+            }
+            out.shots.push_back({static_cast<int32_t>(tick), value.substr(colon + 1)});
+        } else if (name == "--dump") {
+            if (!take_value()) return false;
+            if (value.empty()) {
+                error = "--dump needs a file name or -";
+                return false;
+            }
+            out.dump_file = value;
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    return true;
+}

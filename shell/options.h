@@ -1,0 +1,27 @@
+#pragma once
+// Command-line options of the game, for unattended and scripted runs.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FrameShot {
+    int32_t tick = 0;
+    std::string file;
+};
+
+struct RunOptions {
+    bool headless = false;
+    bool seed_given = false;
+    unsigned seed = 0;
+    std::string level;        // below "levels and maps/"; empty = title screen
+    std::string script_file;  // empty = no script
+    int32_t ticks = -1;       // end after this tick; -1 = no limit
+    std::vector<FrameShot> shots;
+    std::string dump_file;    // "-" = standard output; empty = no dump
+};
+
+// Parses argv[1..]. On a bad option returns false with the reason in `error`.
+bool parse_options(int argc, char** argv, RunOptions& out, std::string& error);
+
+// One line per option, for error messages.
+extern const char* const options_usage;

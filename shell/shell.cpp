@@ -1,0 +1,138 @@
+// Shell globals and the small helpers every subsystem uses to find and load
+// data files and to tell the player about problems.
+#include "shell/shell.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "shell/waits.h"
+
+bool quit_requested = false;
+bool page_flipping = true;
+bool headless_mode = false;
+bool sound_present = false;
+
+std::atomic<int32_t> logic_ticks{0};
+std::atomic<int32_t> clock_ticks{0};
+
+bool keyboard_present = false;
+bool mouse_present = false;
+bool joystick_present = false;
+
+BITMAP* draw_buffer = nullptr;
+
+FONT* banner_font = nullptr;
+FONT* message_font = nullptr;
+FONT* small_font = nullptr;
+BITMAP* datafile_bitmap = nullptr;
+DATAFILE* game_datafile = nullptr;
+
+std::string executable_path;
+
+namespace {
+
+// Stand-in for the screen when there is no display (headless runs, tests).
+BITMAP* screen_stand_in = nullptr;
+// The video page shown last when page flipping: what the player sees.
+BITMAP* shown_page = nullptr;
+
+constexpr int MESSAGE_BOX_TOP = 100;
+constexpr int MESSAGE_BOX_BOTTOM_MARGIN = 100;
+constexpr int MESSAGE_BOX_TEXT_RAISE = 7;
+
+std::string folder_of(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return std::string();
+    return path.substr(0, slash + 1);
+}
+
+std::string format_text(const char* format, va_list args) {
+    char buffer[512];
+    vsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
+}  // namespace
+
+std::string resolve_data_path(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return folder_of(executable_path) + name;
+}
+
+std::string resolve_data_path_from_exe_name(const std::string& name) {
+    // Once start-up knows the executable's real location, both forms agree;
+    // before that (or when it is unknown) Allegro's own idea is used.
+    if (!executable_path.empty()) return resolve_data_path(name);
+    char exe[1024] = {0};
+    get_executable_name(exe, sizeof exe);
+    return folder_of(exe) + name;
+}
+
+BITMAP* load_image(const std::string& name) {
+    BITMAP* image = load_bitmap(resolve_data_path(name).c_str(), nullptr);
+    if (!image) show_alert(name);
+    return image;
+}
+
+BITMAP* visible_surface() {
+    if (screen && !headless_mode) {
+        // With two pages, (0, 0) of the screen is only one of them; draw
+        // where the player is looking.
+        if (page_flipping && shown_page) return shown_page;
+        return screen;
+    }
+    if (!screen_stand_in) screen_stand_in = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+    return screen_stand_in;
+}
+
+void forget_shown_page() { shown_page = nullptr; }
+
+void free_visible_stand_in() {
+    if (screen_stand_in) destroy_bitmap(screen_stand_in);
+    screen_stand_in = nullptr;
+}
+
+void message_box(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = format_text(format, args);
+    va_end(args);
+
+    BITMAP* surface = visible_surface();
+    FONT* f = message_font ? message_font : font;
+    if (surface && f) {
+        int len = text_length(f, text.c_str());
+        int centre_x = SCREEN_WIDTH / 2;
+        rectfill(surface, centre_x - (len + 40) / 2, MESSAGE_BOX_TOP, centre_x + (len + 20) / 2,
+                 SCREEN_HEIGHT - MESSAGE_BOX_BOTTOM_MARGIN, makecol(64, 16, 0));
+        textout_centre_ex(surface, f, text.c_str(), centre_x,
+                          SCREEN_HEIGHT / 2 - text_height(f) / 2 - MESSAGE_BOX_TEXT_RAISE,
+                          makecol(255, 160, 128), -1);
+    }
+    wait_for_key(text);
+}
+
+void present_draw_buffer() {
+    if (!draw_buffer) return;
+    if (page_flipping && !headless_mode && is_video_bitmap(draw_buffer)) {
+        show_video_bitmap(draw_buffer);
+        shown_page = draw_buffer;
+    } else if (BITMAP* surface = visible_surface()) {
+        blit(draw_buffer, surface, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    }
+}
+
+void status_line(FONT* f, int x, int y, int colour, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = format_text(format, args);
+    va_end(args);
+    if (!draw_buffer) return;
+    if (!f) f = font;
+    textout_ex(draw_buffer, f, text.c_str(), x, y, colour, -1);
+    present_draw_buffer();
+}

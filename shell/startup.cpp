@@ -1,0 +1,320 @@
+// Start-up: Allegro, the text layer, the graphics mode, the datafile, the two
+// timers, the input devices, the refresh rate and sound, in that order; and
+// the shutdown that releases everything once.
+#include "shell/startup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "game/resources.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+#include "support/gif_reader.h"
+#include "support/ttf.h"
+
+BITMAP* page_a = nullptr;
+BITMAP* page_b = nullptr;
+bool page_memory_short = false;
+bool windowed_fallback = false;
+
+namespace {
+
+// Datafile objects the game uses by index.
+constexpr int DATAFILE_BITMAP_INDEX = 0;
+constexpr int DATAFILE_BANNER_FONT_INDEX = 1;
+constexpr int DATAFILE_MESSAGE_FONT_INDEX = 4;
+constexpr int DATAFILE_SMALL_FONT_INDEX = 7;
+constexpr const char* DATAFILE_NAME = "dat/data_001.dat";
+constexpr const char* LOADING_IMAGE = "images/ops/loading.gif";
+
+constexpr int LOGIC_TIMER_UNITS = 1193181 / 100;  // 100 per second
+constexpr int CLOCK_TIMER_UNITS = 11930;          // 10 ms
+
+constexpr int STATUS_X = 10;
+constexpr int LOADING_MARGIN = 10;
+constexpr int DATAFILE_TEXT_X = 5;
+
+int status_colour_warning() { return makecol(223, 64, 0); }
+int status_colour_advice() { return makecol(223, 128, 23); }
+int status_colour_good() { return makecol(64, 223, 0); }
+
+void logic_timer_handler() { logic_ticks.fetch_add(1, std::memory_order_relaxed); }
+void clock_timer_handler() { clock_ticks.fetch_add(1, std::memory_order_relaxed); }
+
+int real_set_mode(int card, int w, int h) { return set_gfx_mode(card, w, h, 0, 0); }
+BITMAP* real_create_page(int w, int h) { return create_video_bitmap(w, h); }
+int real_refresh_rate(int wanted) {
+    request_refresh_rate(wanted);
+    return get_refresh_rate();
+}
+int real_install_sound() { return install_sound(DIGI_AUTODETECT, MIDI_NONE, "doof"); }
+int real_install_joystick() { return install_joystick(JOY_TYPE_AUTODETECT); }
+int real_joystick_count() { return num_joysticks; }
+int real_install_keyboard() { return install_keyboard(); }
+int real_install_mouse() { return install_mouse(); }
+
+std::string error_text() { return allegro_error; }
+
+bool make_memory_draw_buffer() {
+    draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    return draw_buffer != nullptr;
+}
+
+void free_pages() {
+    forget_shown_page();
+    if (draw_buffer == page_a || draw_buffer == page_b) draw_buffer = nullptr;
+    if (page_a) destroy_bitmap(page_a);
+    if (page_b) destroy_bitmap(page_b);
+    page_a = page_b = nullptr;
+}
+
+}  // namespace
+
+StartupHooks real_startup_hooks() {
+    return {real_set_mode,       real_create_page,      real_refresh_rate,    real_install_sound,
+            real_install_joystick, real_joystick_count, real_install_keyboard, real_install_mouse};
+}
+
+StartupHooks startup_hooks = real_startup_hooks();
+
+void switch_to_double_buffering() {
+    page_flipping = false;
+    free_pages();
+    if (!draw_buffer) make_memory_draw_buffer();
+}
+
+bool set_up_graphics() {
+    set_color_depth(16);
+    set_color_conversion(COLORCONV_TOTAL);
+    if (headless_mode) {
+        page_flipping = false;
+        draw_buffer = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (!draw_buffer) return false;
+        clear_to_color(draw_buffer, makecol(0, 0, 0));
+        return true;
+    }
+    windowed_fallback = false;
+    page_memory_short = false;
+    if (startup_hooks.set_mode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) {
+        // Desktops that refuse a 320 x 240 full-screen mode still get a window.
+        if (startup_hooks.set_mode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) {
+            std::string why = error_text();
+            startup_hooks.set_mode(GFX_TEXT, 0, 0);
+            show_alert("Error setting video mode\n" + why + "\n");
+            return false;
+        }
+        windowed_fallback = true;
+    }
+    if (page_flipping) {
+        page_a = startup_hooks.create_page(SCREEN_WIDTH, SCREEN_HEIGHT);
+        page_b = page_a ? startup_hooks.create_page(SCREEN_WIDTH, SCREEN_HEIGHT) : nullptr;
+        if (page_a && page_b) {
+            draw_buffer = page_b;
+        } else {
+            // Not enough video memory for two pages (X11 gives only one):
+            // compose in memory and blit instead.
+            page_memory_short = true;
+            switch_to_double_buffering();
+        }
+    } else {
+        make_memory_draw_buffer();
+    }
+    if (!draw_buffer) {
+        startup_hooks.set_mode(GFX_TEXT, 0, 0);
+        show_alert("unable to allocate video memory.");
+        return false;
+    }
+    clear_to_color(draw_buffer, makecol(0, 0, 0));
+    return true;
+}
+
+void show_loading_screen() {
+    if (!draw_buffer) return;
+    BITMAP* loading = load_image(LOADING_IMAGE);
+    if (!loading) return;
+    masked_blit(loading, draw_buffer, 0, 0, LOADING_MARGIN, SCREEN_HEIGHT - loading->h - LOADING_MARGIN,
+                loading->w, loading->h);
+    present_draw_buffer();
+    destroy_bitmap(loading);
+}
+
+namespace {
+
+void datafile_problem_screen(const char* text) {
+    // The keyboard comes later in start-up; this key wait needs it now.
+    if (!headless_mode && !keyboard_present && system_driver && system_driver->id != SYSTEM_NONE &&
+        startup_hooks.install_keyboard() == 0) {
+        keyboard_present = true;
+    }
+    BITMAP* surface = visible_surface();
+    if (surface) {
+        clear_to_color(surface, 0);
+        textout_ex(surface, font, text, DATAFILE_TEXT_X, SCREEN_HEIGHT / 2 - 20, makecol(255, 255, 255), -1);
+    }
+    if (keyboard_present) clear_keybuf();
+    wait_for_key(text);
+}
+
+template <typename T>
+T* datafile_object(int index, int type) {
+    if (!game_datafile) return nullptr;
+    for (int i = 0; i <= index; ++i) {
+        if (game_datafile[i].type == DAT_END) return nullptr;
+    }
+    if (game_datafile[index].type != type) return nullptr;
+    return static_cast<T*>(game_datafile[index].dat);
+}
+
+}  // namespace
+
+bool load_game_datafile() {
+    game_datafile = load_datafile(resolve_data_path(DATAFILE_NAME).c_str());
+    if (!game_datafile) {
+        datafile_problem_screen(": Datafile not found");
+        quit_requested = true;
+        return false;
+    }
+    datafile_bitmap = datafile_object<BITMAP>(DATAFILE_BITMAP_INDEX, DAT_BITMAP);
+    banner_font = datafile_object<FONT>(DATAFILE_BANNER_FONT_INDEX, DAT_FONT);
+    message_font = datafile_object<FONT>(DATAFILE_MESSAGE_FONT_INDEX, DAT_FONT);
+    small_font = datafile_object<FONT>(DATAFILE_SMALL_FONT_INDEX, DAT_FONT);
+    if (!datafile_bitmap || !banner_font || !message_font || !small_font) {
+        datafile_problem_screen(": Wrong Datafile");
+    }
+    return true;
+}
+
+bool install_timers() {
+    if (headless_mode) return true;  // the loop counts ticks itself
+    if (install_int_ex(logic_timer_handler, LOGIC_TIMER_UNITS) < 0) {
+        printf("unable to initialize timer 1 at 100 bps.\n%s\n", allegro_error);
+        fflush(stdout);
+        quit_requested = true;
+        return false;
+    }
+    if (install_int_ex(clock_timer_handler, CLOCK_TIMER_UNITS) < 0) {
+        printf("unable to initialize timer 2 at 10 msec.\n%s\n", allegro_error);
+        fflush(stdout);
+        quit_requested = true;
+        return false;
+    }
+    return true;
+}
+
+bool set_up_input() {
+    if (headless_mode) return true;  // the script, if any, is the keyboard
+    // A failed joystick driver is no reason to stop: the game runs on the keyboard.
+    if (startup_hooks.install_joystick() != 0 || startup_hooks.joystick_count() == 0) {
+        joystick_present = false;
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 86, status_colour_warning(),
+                    "no joystick was found");
+    } else {
+        joystick_present = true;
+    }
+    if (startup_hooks.install_keyboard() != 0) {
+        keyboard_present = false;
+        show_alert("Cannot find keyboard\n");
+    } else {
+        keyboard_present = true;
+    }
+    mouse_present = startup_hooks.install_mouse() >= 0;
+    if (!keyboard_present && !mouse_present && !joystick_present) {
+        startup_hooks.set_mode(GFX_TEXT, 0, 0);
+        show_alert("No form of input available");
+        return false;
+    }
+    return true;
+}
+
+void check_refresh_rate() {
+    if (headless_mode) return;
+    int rate = startup_hooks.refresh_rate(WANTED_REFRESH_RATE);
+    if (page_memory_short) {
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 72, status_colour_warning(),
+                    "no room for a second video page - double buffering");
+        return;
+    }
+    if (page_flipping && rate != WANTED_REFRESH_RATE) {
+        switch_to_double_buffering();
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 72, status_colour_warning(),
+                    "refresh rate @ %d - switched to double buffering", rate);
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 58, status_colour_advice(),
+                    "  for best performance, please change your");
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 44, status_colour_advice(),
+                    "  monitor's refresh rate to 72Hz and start again.");
+        show_loading_screen();
+    } else if (page_flipping) {
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 72, status_colour_good(),
+                    "refresh rate @ %d - page flipping available", rate);
+    }
+}
+
+void set_up_sound() {
+    sound_present = false;
+    if (headless_mode) return;
+    if (startup_hooks.install_sound() != 0) {
+        // Silence is better than no game: say so and carry on.
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 30, status_colour_warning(),
+                    "no sound: %s", allegro_error);
+        return;
+    }
+    sound_present = true;
+}
+
+bool start_up() {
+    // 1. Allegro and its timer; the random generator is seeded by the caller
+    //    (time, or the --seed option).
+    if (install_allegro(headless_mode ? SYSTEM_NONE : SYSTEM_AUTODETECT, &errno, atexit) != 0) {
+        fprintf(stderr, "cannot start Allegro: %s\n", allegro_error);
+        return false;
+    }
+    if (!headless_mode && install_timer() != 0) return false;
+    // 2. GIF images through load_bitmap.
+    install_gif_format();
+    // 3. TrueType text, drawn without a background.
+    if (ttf_init() != 0) return false;
+    ttf_set_background(-1);
+    // 4. Graphics.
+    if (!set_up_graphics()) return false;
+    // 5. Loading screen.
+    show_loading_screen();
+    // 6. Datafile.
+    if (!load_game_datafile()) return false;
+    // 7. Timers.
+    if (!install_timers()) {
+        show_alert("unable to set timers");
+        return false;
+    }
+    // 8. Input.
+    if (!set_up_input()) {
+        show_alert("unable to set input devices");
+        return false;
+    }
+    // 9. Refresh rate.
+    check_refresh_rate();
+    // 10. Sound (the game runs silently without it).
+    set_up_sound();
+    // 11. The player reads the start-up lines until pressing a button.
+    if (keyboard_present && !headless_mode) clear_keybuf();
+    wait_for_button();
+    if (keyboard_present && !headless_mode) clear_keybuf();
+    return true;
+}
+
+void shut_down() {
+    if (page_a || page_b) {
+        free_pages();
+    } else if (draw_buffer) {
+        destroy_bitmap(draw_buffer);
+    }
+    draw_buffer = nullptr;
+    if (game_datafile) unload_datafile(game_datafile);
+    game_datafile = nullptr;
+    datafile_bitmap = nullptr;
+    banner_font = message_font = small_font = nullptr;
+    free_catalogue();
+    free_visible_stand_in();
+    ttf_exit();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Start-up of Allegro and every device, and the orderly shutdown.
+#include <allegro.h>
+
+#include <string>
+
+// The device and mode calls start-up makes, as replaceable functions so
+// tests can play a machine on which one of them fails.
+struct StartupHooks {
+    int (*set_mode)(int card, int w, int h);   // set_gfx_mode; 0 done
+    BITMAP* (*create_page)(int w, int h);      // create_video_bitmap
+    int (*refresh_rate)(int wanted);           // request, then read (0 unknown)
+    int (*install_sound)();                    // 0 done
+    int (*install_joystick)();                 // 0 done
+    int (*joystick_count)();
+    int (*install_keyboard)();                 // 0 done
+    int (*install_mouse)();                    // >= 0 done (button count)
+};
+extern StartupHooks startup_hooks;
+// The real calls.
+StartupHooks real_startup_hooks();
+
+// The two video pages of page-flipping mode (null otherwise).
+extern BITMAP* page_a;
+extern BITMAP* page_b;
+
+// Set when the second video page could not be made and start-up went on in
+// double buffering instead.
+extern bool page_memory_short;
+// Set when the full-screen mode failed and a window was opened instead.
+extern bool windowed_fallback;
+
+constexpr int WANTED_REFRESH_RATE = 72;
+
+// Step by step (each returns false when start-up must fail).
+bool set_up_graphics();            // mode, pages or memory buffer
+void show_loading_screen();
+bool load_game_datafile();         // false when the file is missing
+bool install_timers();
+bool set_up_input();
+void check_refresh_rate();
+void set_up_sound();               // never fails: the game runs silently
+
+// All eleven steps in order; false when start-up failed.
+bool start_up();
+
+// Frees the frame buffers (each bitmap once) and the datafile, the
+// catalogue, and shuts the text layer down last.
+void shut_down();
+
+// Frees both video pages and makes a memory draw_buffer.
+void switch_to_double_buffering();

@@ -1,0 +1,139 @@
+// The one place that blocks on the player. Headless runs and tests answer
+// every wait at once; a live wait needs a display and a keyboard or joystick.
+#include "shell/waits.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+
+#include "game/game_status.h"
+#include "shell/input.h"
+#include "shell/script.h"
+#include "shell/shell.h"
+
+std::vector<std::string> wait_log;
+const WaitSource* test_wait_source = nullptr;
+long test_wait_pass_limit = 100000;
+long last_wait_passes = 0;
+
+namespace {
+
+bool real_key_is_down(int k) { return keyboard_present && key[k] != 0; }
+
+int real_button_count() {
+    if (!joystick_present || num_joysticks < 1) return 0;
+    return joy[0].num_buttons;
+}
+
+bool real_button_is_down(int b) { return joy[0].button[b].b != 0; }
+
+void real_poll() {
+    if (keyboard_present && keyboard_needs_poll()) poll_keyboard();
+    if (joystick_present) poll_joystick();
+}
+
+const WaitSource real_source = {real_key_is_down, real_button_count, real_button_is_down, real_poll};
+
+// Lines of a message joined for one-line output ("a\nb\n" -> "a | b").
+std::string one_line(const std::string& text) {
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(start, end - start);
+        if (!part.empty()) {
+            if (!out.empty()) out += " | ";
+            out += part;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+// A wait blocks only with a real display and a device to answer it, and
+// never in a scripted run (the script cannot answer a wait it cannot see).
+bool real_system() { return system_driver && system_driver->id != SYSTEM_NONE; }
+
+bool wait_is_live() {
+    if (test_wait_source) return true;
+    if (headless_mode || script_active || !real_system()) return false;
+    return keyboard_present || joystick_present;
+}
+
+void record(const std::string& text, bool always_print) {
+    std::string line = one_line(text);
+    wait_log.push_back(line);
+    if (headless_mode && (always_print || !line.empty())) {
+        printf("message: %s\n", line.c_str());
+        fflush(stdout);
+    }
+}
+
+void clear_menu_rearm_flags() {
+    game.menu_confirm_armed = false;
+    game.menu_jump_armed = false;
+    game.menu_up_armed = false;
+    game.menu_down_armed = false;
+}
+
+}  // namespace
+
+long run_button_wait(const WaitSource& source, long max_passes) {
+    bool key_seen_up[ACTION_KEY_COUNT] = {};
+    bool button_seen_up[4] = {};
+    for (long pass = 1; max_passes <= 0 || pass <= max_passes; ++pass) {
+        if (source.poll) source.poll();
+        for (int i = 0; i < ACTION_KEY_COUNT; ++i) {
+            if (!source.key_is_down(action_keys[i])) {
+                key_seen_up[i] = true;
+            } else if (key_seen_up[i]) {
+                return pass;
+            }
+        }
+        int buttons = source.button_count ? source.button_count() : 0;
+        for (int b = 0; b < 4 && b < buttons; ++b) {
+            if (!source.button_is_down(b)) {
+                button_seen_up[b] = true;
+            } else if (button_seen_up[b]) {
+                return pass;
+            }
+        }
+    }
+    return 0;
+}
+
+void wait_for_button(const std::string& text) {
+    clear_menu_rearm_flags();
+    record(text, false);
+    last_wait_passes = 0;
+    if (!wait_is_live()) return;
+    if (test_wait_source) {
+        last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
+        return;
+    }
+    last_wait_passes = run_button_wait(real_source, 0);
+}
+
+void wait_for_key(const std::string& text) {
+    record(text, true);
+    last_wait_passes = 0;
+    if (!wait_is_live()) return;
+    if (test_wait_source) {
+        last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
+        return;
+    }
+    if (keyboard_present) {
+        clear_keybuf();
+        readkey();
+        clear_keybuf();
+    } else {
+        last_wait_passes = run_button_wait(real_source, 0);
+    }
+}
+
+void show_alert(const std::string& text) {
+    record(text, true);
+    if (headless_mode || !real_system() || test_wait_source) return;
+    allegro_message("%s", text.c_str());
+}

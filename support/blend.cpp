@@ -1,0 +1,367 @@
+// Translucent drawing on packed pixels.
+//
+// Every blend here is, per colour component, a weighted sum of two
+// non-negative terms divided by a power of two, so the vector code can work
+// on unsigned 16-bit lanes (eight 15/16-bit pixels or four 32-bit pixels at
+// a time) and still give exactly the per-pixel result:
+//   sprite: D + floor((S - D) * f / 32)  ==  floor((S * f + D * (32 - f)) / 32)
+//   rect:   floor(C * f / 32) + floor(D * (32 - f) / 32)
+// (and the same with 256 for 32-bit pixels).
+#include "support/blend.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+bool blend_use_vectors = true;
+
+namespace {
+
+// Component layout of a 15 or 16-bit pixel.
+struct Layout16 {
+    int red_shift;
+    int green_mask;  // after shifting right by 5
+    int mask_colour;
+};
+constexpr Layout16 kLayout16 = {11, 0x3F, 0xF81F};
+constexpr Layout16 kLayout15 = {10, 0x1F, 0x7C1F};
+
+struct Clip {
+    int sx, sy, dx, dy, w, h;
+};
+
+// Clips a w x h area placed at (x, y) against a bitmap's full size.
+bool clip_to(BITMAP* bmp, int x, int y, int w, int h, Clip& c) {
+    c = {0, 0, x, y, w, h};
+    if (c.dx < 0) {
+        c.sx = -c.dx;
+        c.w += c.dx;
+        c.dx = 0;
+    }
+    if (c.dy < 0) {
+        c.sy = -c.dy;
+        c.h += c.dy;
+        c.dy = 0;
+    }
+    if (c.w > bmp->w - c.dx) c.w = bmp->w - c.dx;
+    if (c.h > bmp->h - c.dy) c.h = bmp->h - c.dy;
+    return c.w > 0 && c.h > 0;
+}
+
+// ---- one pixel at a time (line ends, and builds without SSE2) ----
+
+inline uint16_t sprite_pixel16(uint16_t s, uint16_t d, int f, const Layout16& L) {
+    const int g = 32 - f;
+    const int rs = (s >> L.red_shift) & 0x1F, gs = (s >> 5) & L.green_mask, bs = s & 0x1F;
+    const int rd = (d >> L.red_shift) & 0x1F, gd = (d >> 5) & L.green_mask, bd = d & 0x1F;
+    const int r = (rs * f + rd * g) >> 5;
+    const int gr = (gs * f + gd * g) >> 5;
+    const int b = (bs * f + bd * g) >> 5;
+    return static_cast<uint16_t>((r << L.red_shift) | (gr << 5) | b);
+}
+
+inline uint16_t rect_pixel16(uint16_t d, int cr, int cg, int cb, int g, const Layout16& L) {
+    const int rd = (d >> L.red_shift) & 0x1F, gd = (d >> 5) & L.green_mask, bd = d & 0x1F;
+    return static_cast<uint16_t>((((rd * g) >> 5) + cr) << L.red_shift | (((gd * g) >> 5) + cg) << 5 |
+                                 (((bd * g) >> 5) + cb));
+}
+
+inline uint32_t sprite_pixel32(uint32_t s, uint32_t d, int a) {
+    const int b = 256 - a;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t cs = (s >> shift) & 0xFF, cd = (d >> shift) & 0xFF;
+        out |= ((cs * a + cd * b) >> 8) << shift;
+    }
+    return out;
+}
+
+inline uint32_t rect_pixel32(uint32_t d, uint32_t cterm, int b) {
+    uint32_t out = cterm;
+    for (int shift = 0; shift < 24; shift += 8) out += ((((d >> shift) & 0xFF) * b) >> 8) << shift;
+    return out;
+}
+
+// ---- lines ----
+
+void sprite_line16(const uint16_t* s, const uint16_t* d, uint16_t* out, int n, int f, const Layout16& L) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (blend_use_vectors) {
+        const __m128i vf = _mm_set1_epi16(static_cast<short>(f));
+        const __m128i vg = _mm_set1_epi16(static_cast<short>(32 - f));
+        const __m128i low5 = _mm_set1_epi16(0x1F);
+        const __m128i gmask = _mm_set1_epi16(static_cast<short>(L.green_mask));
+        const __m128i mask = _mm_set1_epi16(static_cast<short>(L.mask_colour));
+        const __m128i rs_shift = _mm_cvtsi32_si128(L.red_shift);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i r = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vs, rs_shift), low5), vf),
+                              _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vd, rs_shift), low5), vg)),
+                5);
+            const __m128i g = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vs, 5), gmask), vf),
+                              _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vd, 5), gmask), vg)),
+                5);
+            const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(vs, low5), vf),
+                                                           _mm_mullo_epi16(_mm_and_si128(vd, low5), vg)),
+                                             5);
+            const __m128i blended =
+                _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, rs_shift), _mm_slli_epi16(g, 5)), b);
+            const __m128i keep = _mm_cmpeq_epi16(vs, mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(keep, vd), _mm_andnot_si128(keep, blended)));
+        }
+    }
+#endif
+    for (; i < n; i++) out[i] = s[i] == L.mask_colour ? d[i] : sprite_pixel16(s[i], d[i], f, L);
+}
+
+void rect_line16(const uint16_t* d, uint16_t* out, int n, int cr, int cg, int cb, int g, const Layout16& L) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (blend_use_vectors) {
+        const __m128i vg = _mm_set1_epi16(static_cast<short>(g));
+        const __m128i low5 = _mm_set1_epi16(0x1F);
+        const __m128i gmask = _mm_set1_epi16(static_cast<short>(L.green_mask));
+        const __m128i rs_shift = _mm_cvtsi32_si128(L.red_shift);
+        const __m128i vcr = _mm_set1_epi16(static_cast<short>(cr));
+        const __m128i vcg = _mm_set1_epi16(static_cast<short>(cg));
+        const __m128i vcb = _mm_set1_epi16(static_cast<short>(cb));
+        for (; i + 8 <= n; i += 8) {
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i r = _mm_add_epi16(
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vd, rs_shift), low5), vg), 5), vcr);
+            const __m128i gg = _mm_add_epi16(
+                _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vd, 5), gmask), vg), 5), vcg);
+            const __m128i b =
+                _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(vd, low5), vg), 5), vcb);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, rs_shift), _mm_slli_epi16(gg, 5)), b));
+        }
+    }
+#endif
+    for (; i < n; i++) out[i] = rect_pixel16(d[i], cr, cg, cb, g, L);
+}
+
+void sprite_line32(const uint32_t* s, const uint32_t* d, uint32_t* out, int n, int a) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (blend_use_vectors) {
+        const __m128i va = _mm_set1_epi16(static_cast<short>(a));
+        const __m128i vb = _mm_set1_epi16(static_cast<short>(256 - a));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i mask = _mm_set1_epi32(0xFF00FF);
+        const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vs, zero), va),
+                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(vd, zero), vb)),
+                                              8);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vs, zero), va),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(vd, zero), vb)),
+                                              8);
+            const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+            const __m128i keep = _mm_cmpeq_epi32(vs, mask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_and_si128(keep, vd), _mm_andnot_si128(keep, blended)));
+        }
+    }
+#endif
+    for (; i < n; i++) out[i] = s[i] == 0xFF00FFu ? d[i] : sprite_pixel32(s[i], d[i], a);
+}
+
+void rect_line32(const uint32_t* d, uint32_t* out, int n, uint32_t cterm, int b) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (blend_use_vectors) {
+        const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i vc = _mm_set1_epi32(static_cast<int>(cterm));
+        const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vd, zero), vb), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vd, zero), vb), 8);
+            const __m128i dterm = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+            // Component sums never carry: each is at most 255.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(dterm, vc));
+        }
+    }
+#endif
+    for (; i < n; i++) out[i] = rect_pixel32(d[i], cterm, b);
+}
+
+// When the destination's weight is a power of two (the half-darkening of
+// the pause screen is one), floor(D * weight / scale) is a plain shift of
+// every component, which needs no multiplies: shift the packed pixels,
+// clear the bits that crossed into the next component, add the colour's
+// part (no component can carry, as each sum stays within its range).
+template <typename Pixel>
+void rect_line_shifted(const Pixel* d, Pixel* out, int n, int shift, Pixel keep, Pixel cterm) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (blend_use_vectors) {
+        const __m128i vshift = _mm_cvtsi32_si128(shift);
+        const __m128i vc = sizeof(Pixel) == 2 ? _mm_set1_epi16(static_cast<short>(cterm))
+                                               : _mm_set1_epi32(static_cast<int>(cterm));
+        const __m128i vkeep = sizeof(Pixel) == 2 ? _mm_set1_epi16(static_cast<short>(keep))
+                                                  : _mm_set1_epi32(static_cast<int>(keep));
+        constexpr int per = 16 / sizeof(Pixel);
+        for (; i + 2 * per <= n; i += 2 * per) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + per));
+            // A 64-bit shift is fine: the bits it moves across lanes are cleared.
+            const __m128i ra = _mm_add_epi16(_mm_and_si128(_mm_srl_epi64(a, vshift), vkeep), vc);
+            const __m128i rb = _mm_add_epi16(_mm_and_si128(_mm_srl_epi64(b, vshift), vkeep), vc);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), ra);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + per), rb);
+        }
+    }
+#endif
+    for (; i < n; i++) out[i] = static_cast<Pixel>(((d[i] >> shift) & keep) + cterm);
+}
+
+// log2 of a power of two, else -1.
+int power_of_two(int v) {
+    if (v <= 0 || (v & (v - 1)) != 0) return -1;
+    int k = 0;
+    while ((1 << k) < v) k++;
+    return k;
+}
+
+// Full-strength drawing, clipped to the whole bitmap as the blends are.
+// Allegro's blits clip to the clip rectangle whether clipping is on or not,
+// so the rectangle itself is opened up for the call and then put back.
+void with_clipping_off(BITMAP* bmp, void (*draw)(BITMAP*, void*), void* arg) {
+    const int was = get_clip_state(bmp);
+    const int cl = bmp->cl, ct = bmp->ct, cr = bmp->cr, cb = bmp->cb;
+    set_clip_rect(bmp, 0, 0, bmp->w - 1, bmp->h - 1);
+    set_clip_state(bmp, TRUE);
+    draw(bmp, arg);
+    set_clip_rect(bmp, cl, ct, cr - 1, cb - 1);
+    set_clip_state(bmp, was);
+}
+
+template <typename Pixel, typename LineFn>
+void for_each_line(BITMAP* src, BITMAP* dst, const Clip& c, LineFn line_fn) {
+    acquire_bitmap(dst);
+    for (int row = 0; row < c.h; row++) {
+        const Pixel* s = src ? reinterpret_cast<const Pixel*>(bmp_read_line(src, c.sy + row)) + c.sx : nullptr;
+        const Pixel* d = reinterpret_cast<const Pixel*>(bmp_read_line(dst, c.dy + row)) + c.dx;
+        Pixel* out = reinterpret_cast<Pixel*>(bmp_write_line(dst, c.dy + row)) + c.dx;
+        line_fn(s, d, out);
+    }
+    bmp_unwrite_line(dst);
+    release_bitmap(dst);
+}
+
+}  // namespace
+
+void blend_sprite(BITMAP* src, BITMAP* dst, int x, int y, int factor) {
+    if (!src || !dst) return;
+    const int depth = bitmap_color_depth(dst);
+    if (bitmap_color_depth(src) != depth || (depth != 15 && depth != 16 && depth != 32)) return;
+    Clip c;
+    if (!clip_to(dst, x, y, src->w, src->h, c)) return;
+
+    const bool full = depth == 32 ? factor >= 255 : factor >= 249;
+    if (full) {
+        struct Args {
+            BITMAP* src;
+            const Clip* c;
+        } args{src, &c};
+        with_clipping_off(
+            dst,
+            [](BITMAP* bmp, void* p) {
+                const Args* a = static_cast<const Args*>(p);
+                masked_blit(a->src, bmp, a->c->sx, a->c->sy, a->c->dx, a->c->dy, a->c->w, a->c->h);
+            },
+            &args);
+        return;
+    }
+    if (depth == 32) {
+        if (factor <= 0) return;
+        const int a = factor == 127 ? 128 : factor;  // 127 and 128 both give the exact average
+        for_each_line<uint32_t>(src, dst, c, [&](const uint32_t* s, const uint32_t* d, uint32_t* out) {
+            sprite_line32(s, d, out, c.w, a);
+        });
+        return;
+    }
+    const int f = (factor + 7) / 8;
+    if (f <= 0) return;
+    const Layout16& L = depth == 16 ? kLayout16 : kLayout15;
+    for_each_line<uint16_t>(src, dst, c, [&](const uint16_t* s, const uint16_t* d, uint16_t* out) {
+        sprite_line16(s, d, out, c.w, f, L);
+    });
+}
+
+void blend_rect(BITMAP* bmp, int x, int y, int width, int height, int colour, int factor) {
+    if (!bmp) return;
+    const int depth = bitmap_color_depth(bmp);
+    if (depth != 15 && depth != 16 && depth != 32) return;
+    Clip c;
+    if (!clip_to(bmp, x, y, width, height, c)) return;
+
+    const int f = depth == 32 ? factor : (factor + 7) / 8;
+    const bool full = depth == 32 ? factor >= 255 : f >= 32;
+    if (full) {
+        struct Args {
+            const Clip* c;
+            int colour;
+        } args{&c, colour};
+        with_clipping_off(
+            bmp,
+            [](BITMAP* b, void* p) {
+                const Args* a = static_cast<const Args*>(p);
+                rectfill(b, a->c->dx, a->c->dy, a->c->dx + a->c->w - 1, a->c->dy + a->c->h - 1, a->colour);
+            },
+            &args);
+        return;
+    }
+    if (f <= 0) return;
+
+    if (depth == 32) {
+        const int a = factor + 1;
+        uint32_t cterm = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            cterm |= ((((static_cast<uint32_t>(colour) >> shift) & 0xFF) * a) >> 8) << shift;
+        const int k = power_of_two(256 - a);
+        if (k >= 0) {
+            const int shift = 8 - k;
+            const uint32_t keep = (0xFFu >> shift) * 0x010101u;
+            for_each_line<uint32_t>(nullptr, bmp, c, [&](const uint32_t*, const uint32_t* d, uint32_t* out) {
+                rect_line_shifted<uint32_t>(d, out, c.w, shift, keep, cterm);
+            });
+            return;
+        }
+        for_each_line<uint32_t>(nullptr, bmp, c, [&](const uint32_t*, const uint32_t* d, uint32_t* out) {
+            rect_line32(d, out, c.w, cterm, 256 - a);
+        });
+        return;
+    }
+    const Layout16& L = depth == 16 ? kLayout16 : kLayout15;
+    const int cr = (((colour >> L.red_shift) & 0x1F) * f) >> 5;
+    const int cg = (((colour >> 5) & L.green_mask) * f) >> 5;
+    const int cb = ((colour & 0x1F) * f) >> 5;
+    const int k = power_of_two(32 - f);
+    if (k >= 0) {
+        const int shift = 5 - k;
+        const uint16_t keep = static_cast<uint16_t>(((0x1F >> shift) << L.red_shift) |
+                                                    ((L.green_mask >> shift) << 5) | (0x1F >> shift));
+        const uint16_t cterm = static_cast<uint16_t>((cr << L.red_shift) | (cg << 5) | cb);
+        for_each_line<uint16_t>(nullptr, bmp, c, [&](const uint16_t*, const uint16_t* d, uint16_t* out) {
+            rect_line_shifted<uint16_t>(d, out, c.w, shift, keep, cterm);
+        });
+        return;
+    }
+    for_each_line<uint16_t>(nullptr, bmp, c, [&](const uint16_t*, const uint16_t* d, uint16_t* out) {
+        rect_line16(d, out, c.w, cr, cg, cb, 32 - f, L);
+    });
+}

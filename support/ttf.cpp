@@ -1,0 +1,374 @@
+// TrueType text layer over FreeType 2. Glyphs are rasterised once per size
+// into byte images (one-bit and grey) and drawn with putpixel.
+#include "support/ttf.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+FT_Library library = nullptr;
+bool initialised = false;
+int background = -1;
+
+// Pixel sizes beyond this are never tried when searching for a line
+// height, so a face whose metrics do not grow cannot keep the search going.
+constexpr int kLargestPixelSize = 4096;
+constexpr int kMaxSpacing = 4096;
+
+void free_entry(GlyphCacheEntry& e) {
+    std::free(e.mono_pixels);
+    std::free(e.grey_pixels);
+    e = GlyphCacheEntry{};
+}
+
+void empty_cache(TtfFont* font) {
+    for (int i = 0; i < font->glyph_count; i++) free_entry(font->cache[i]);
+}
+
+int whole_pixels(FT_Pos v) { return static_cast<int>(v >> 6); }
+
+int line_height(FT_Face face) {
+    const int a = whole_pixels(face->size->metrics.ascender);
+    const int d = whole_pixels(face->size->metrics.descender);
+    return (a < 0 ? -a : a) + (d < 0 ? -d : d);
+}
+
+// Copies a rendered bitmap's rows into one byte per pixel.
+unsigned char* copy_rows(const FT_Bitmap& bm, bool one_bit) {
+    const int w = static_cast<int>(bm.width), rows = static_cast<int>(bm.rows);
+    if (w <= 0 || rows <= 0) return nullptr;
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * rows));
+    if (!out) return nullptr;
+    const int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
+    for (int y = 0; y < rows; y++) {
+        const unsigned char* src = bm.buffer + static_cast<size_t>(y) * pitch;
+        unsigned char* dst = out + static_cast<size_t>(y) * w;
+        if (one_bit) {
+            for (int x = 0; x < w; x++) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+        } else {
+            std::memcpy(dst, src, w);
+        }
+    }
+    return out;
+}
+
+// The glyph's bitmap in the given mode, or null; the copy is released by
+// the caller.
+FT_BitmapGlyph render_copy(FT_Glyph glyph, FT_Render_Mode mode, FT_Glyph& copy) {
+    copy = nullptr;
+    if (FT_Glyph_Copy(glyph, &copy) != 0) return nullptr;
+    if (copy->format != FT_GLYPH_FORMAT_BITMAP && FT_Glyph_To_Bitmap(&copy, mode, nullptr, 1) != 0)
+        return nullptr;
+    if (copy->format != FT_GLYPH_FORMAT_BITMAP) return nullptr;
+    return reinterpret_cast<FT_BitmapGlyph>(copy);
+}
+
+// Entry used for characters the face cannot map to one of its glyphs.
+GlyphCacheEntry nothing;
+
+GlyphCacheEntry& prepare_glyph(TtfFont* font, unsigned character) {
+    FT_Face face = font->face;
+    const unsigned index = face->charmap ? FT_Get_Char_Index(face, character) : character;
+    if (index >= static_cast<unsigned>(font->glyph_count)) {
+        nothing = GlyphCacheEntry{};
+        return nothing;
+    }
+    GlyphCacheEntry& e = font->cache[index];
+    if (e.cached) return e;
+    e.cached = true;
+    e.mono_present = false;
+    e.grey_present = false;
+    FT_Glyph glyph = nullptr;
+    if (FT_Load_Glyph(face, index, 0) != 0 || FT_Get_Glyph(face->glyph, &glyph) != 0) return e;
+
+    FT_Glyph copy;
+    if (FT_BitmapGlyph bg = render_copy(glyph, FT_RENDER_MODE_MONO, copy)) {
+        if (bg->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+            e.mono_width = static_cast<int>(bg->bitmap.width);
+            e.mono_rows = static_cast<int>(bg->bitmap.rows);
+            e.mono_left = bg->left;
+            e.mono_top = bg->top;
+            e.mono_pixels = copy_rows(bg->bitmap, true);
+            e.mono_present = true;
+        }
+    }
+    if (copy) FT_Done_Glyph(copy);
+
+    if (FT_BitmapGlyph bg = render_copy(glyph, FT_RENDER_MODE_NORMAL, copy)) {
+        if (bg->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            e.grey_width = static_cast<int>(bg->bitmap.width);
+            e.grey_rows = static_cast<int>(bg->bitmap.rows);
+            e.grey_left = bg->left;
+            e.grey_top = bg->top;
+            e.grey_pixels = copy_rows(bg->bitmap, false);
+            const int levels = bg->bitmap.num_grays;
+            if (levels > 0 && levels != 256 && e.grey_pixels) {
+                const int scale = 256 / levels;
+                const size_t n = static_cast<size_t>(e.grey_width) * e.grey_rows;
+                for (size_t i = 0; i < n; i++) {
+                    const int v = e.grey_pixels[i] * scale;
+                    e.grey_pixels[i] = static_cast<unsigned char>(v > 255 ? 255 : v);
+                }
+            }
+            e.grey_present = true;
+        }
+    }
+    if (copy) FT_Done_Glyph(copy);
+
+    e.advance_x = whole_pixels(face->glyph->advance.x);
+    e.advance_y = whole_pixels(face->glyph->advance.y);
+    FT_Done_Glyph(glyph);
+    return e;
+}
+
+TtfFont* finish_loading(TtfFont* font) {
+    FT_Face face = font->face;
+    font->glyph_count = face->num_glyphs > 0 ? static_cast<int>(face->num_glyphs) : 0;
+    font->cache = new GlyphCacheEntry[font->glyph_count > 0 ? font->glyph_count : 1];
+    const bool scalable = FT_IS_SCALABLE(face);
+    const int fixed = scalable ? 0 : face->num_fixed_sizes;
+    font->fixed_sizes = new int[fixed + 1];
+    for (int i = 0; i < fixed; i++) font->fixed_sizes[i] = face->available_sizes[i].height;
+    font->fixed_sizes[fixed] = -1;
+    ttf_set_size(font, scalable || fixed == 0 ? 8 : font->fixed_sizes[0]);
+    font->spacing = 0;
+    return font;
+}
+
+// Where and how one string is drawn.
+enum class Align { left, centre, right };
+
+void draw_text(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text, bool aa, Align align) {
+    if (!bmp || !font || !font->face || !text) return;
+    const int length = ttf_text_length(font, text);
+    if (align == Align::centre) x -= length / 2;
+    if (align == Align::right) x -= length;
+
+    if (!(y + font->size >= bmp->ct && y <= bmp->cb && x <= bmp->cr)) return;
+
+    const int depth = bitmap_color_depth(bmp);
+    int ramp[256];
+    if (background != -1) {
+        rectfill(bmp, x, y, x + length - 1, y + font->size - 1, background);
+        if (aa) {
+            const int from[3] = {getr_depth(depth, background), getg_depth(depth, background),
+                                 getb_depth(depth, background)};
+            const int to[3] = {getr_depth(depth, colour), getg_depth(depth, colour), getb_depth(depth, colour)};
+            int acc[3], step[3];
+            for (int k = 0; k < 3; k++) {
+                acc[k] = from[k] * 256;
+                step[k] = to[k] - from[k] + 1;
+            }
+            for (int i = 0; i < 256; i++) {
+                ramp[i] = makecol_depth(depth, acc[0] >> 8, acc[1] >> 8, acc[2] >> 8);
+                for (int k = 0; k < 3; k++) acc[k] += step[k];
+            }
+        }
+    }
+
+    acquire_bitmap(bmp);
+    int strength = -2;  // translucent strength currently set; -1 solid, -2 not known yet
+    const char* p = text;
+    for (int c = ugetxc(&p); c != 0 && x <= bmp->cr; c = ugetxc(&p)) {
+        const GlyphCacheEntry& g = prepare_glyph(font, static_cast<unsigned>(c));
+        if (!aa && g.mono_present && g.mono_pixels) {
+            const int top = y + font->ascent - g.mono_top;
+            for (int row = 0; row < g.mono_rows; row++)
+                for (int col = 0; col < g.mono_width; col++)
+                    if (g.mono_pixels[row * g.mono_width + col]) putpixel(bmp, x + g.mono_left + col, top + row, colour);
+        } else if (aa && g.grey_present && g.grey_pixels) {
+            const int top = y + font->ascent - g.grey_top;
+            for (int row = 0; row < g.grey_rows; row++)
+                for (int col = 0; col < g.grey_width; col++) {
+                    const int cover = g.grey_pixels[row * g.grey_width + col];
+                    if (cover == 0) continue;
+                    const int px = x + g.grey_left + col, py = top + row;
+                    if (background != -1) {
+                        putpixel(bmp, px, py, ramp[cover]);
+                    } else if (cover == 255) {
+                        if (strength != -1) {
+                            drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+                            strength = -1;
+                        }
+                        putpixel(bmp, px, py, colour);
+                    } else {
+                        if (strength != cover) {
+                            set_trans_blender(0, 0, 0, cover);
+                            drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 0);
+                            strength = cover;
+                        }
+                        putpixel(bmp, px, py, colour);
+                    }
+                }
+        }
+        if (g.advance_x != 0) x += g.advance_x + font->spacing;
+        if (g.advance_y != 0) y += g.advance_y + font->spacing;
+    }
+    release_bitmap(bmp);
+    if (aa && background == -1) drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
+}
+
+void print_formatted(BITMAP* bmp, TtfFont* font, int x, int y, int colour, bool aa, Align align,
+                     const char* format, va_list args) {
+    if (!format) return;
+    char buffer[TTF_TEXT_BUFFER];
+    uvszprintf(buffer, sizeof buffer, format, args);
+    draw_text(bmp, font, x, y, colour, buffer, aa, align);
+}
+
+}  // namespace
+
+int ttf_init() {
+    if (initialised) return 0;
+    const int error = FT_Init_FreeType(&library);
+    if (error == 0) initialised = true;
+    return error;
+}
+
+void ttf_exit() {
+    if (!initialised) return;
+    FT_Done_FreeType(library);
+    library = nullptr;
+    initialised = false;
+}
+
+TtfFont* ttf_load_font(const char* filename) {
+    if (!initialised || !filename) return nullptr;
+    TtfFont* font = new TtfFont;
+    if (FT_New_Face(library, filename, 0, &font->face) != 0) {
+        delete font;
+        return nullptr;
+    }
+    return finish_loading(font);
+}
+
+TtfFont* ttf_load_font_from_memory(const void* data, size_t size) {
+    if (!initialised || !data || size == 0) return nullptr;
+    TtfFont* font = new TtfFont;
+    font->memory = static_cast<unsigned char*>(std::malloc(size));
+    if (!font->memory) {
+        delete font;
+        return nullptr;
+    }
+    std::memcpy(font->memory, data, size);
+    font->memory_size = size;
+    if (FT_New_Memory_Face(library, font->memory, static_cast<FT_Long>(size), 0, &font->face) != 0) {
+        std::free(font->memory);
+        delete font;
+        return nullptr;
+    }
+    return finish_loading(font);
+}
+
+void ttf_destroy_font(TtfFont* font) {
+    if (!font) return;
+    if (font->cache) empty_cache(font);
+    delete[] font->cache;
+    if (font->face) FT_Done_Face(font->face);
+    delete[] font->fixed_sizes;
+    std::free(font->memory);
+    delete font;
+}
+
+int ttf_set_size(TtfFont* font, int h) {
+    if (!font || !font->face) return -1;
+    if (h == font->size) return 0;
+    if (h <= 0) return -1;
+    FT_Face face = font->face;
+    int n = h;
+    int direction = 0;
+    bool ok = false;
+    for (;;) {
+        if (n > kLargestPixelSize || FT_Set_Pixel_Sizes(face, 0, n) != 0) break;
+        const int d = line_height(face);
+        if (d == h) {
+            ok = true;
+            break;
+        }
+        if (direction == 0) direction = d > h ? -1 : 1;
+        if (direction > 0 && d > h) {
+            n -= 1;
+            ok = FT_Set_Pixel_Sizes(face, 0, n) == 0;
+            break;
+        }
+        if (direction < 0 && d < h) {
+            ok = true;
+            break;
+        }
+        n += direction;
+        if (n <= 0) break;
+    }
+    if (!ok) {
+        if (font->pixel_size > 0) FT_Set_Pixel_Sizes(face, 0, font->pixel_size);
+        return -1;
+    }
+    empty_cache(font);
+    font->size = h;
+    font->pixel_size = n;
+    font->ascent = whole_pixels(face->size->metrics.ascender);
+    return 0;
+}
+
+int ttf_get_size(const TtfFont* font) { return font ? font->size : 0; }
+
+void ttf_set_spacing(TtfFont* font, int pixels) {
+    if (!font) return;
+    font->spacing = pixels < 0 ? 0 : pixels > kMaxSpacing ? kMaxSpacing : pixels;
+}
+
+int ttf_set_background(int colour) {
+    const int previous = background;
+    background = colour;
+    return previous;
+}
+
+int ttf_text_length(TtfFont* font, const char* text) {
+    if (!font || !font->face || !text) return 0;
+    int length = 0;
+    const char* p = text;
+    for (int c = ugetxc(&p); c != 0; c = ugetxc(&p)) {
+        const GlyphCacheEntry& g = prepare_glyph(font, static_cast<unsigned>(c));
+        if (g.advance_x != 0) length += g.advance_x + font->spacing;
+    }
+    return length;
+}
+
+#define TTF_PRINT(name, aa, align)                                                          \
+    void name(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...) { \
+        va_list args;                                                                       \
+        va_start(args, format);                                                             \
+        print_formatted(bmp, font, x, y, colour, aa, align, format, args);                  \
+        va_end(args);                                                                       \
+    }
+TTF_PRINT(ttf_print, false, Align::left)
+TTF_PRINT(ttf_print_aa, true, Align::left)
+TTF_PRINT(ttf_print_centre, false, Align::centre)
+TTF_PRINT(ttf_print_centre_aa, true, Align::centre)
+TTF_PRINT(ttf_print_right, false, Align::right)
+TTF_PRINT(ttf_print_right_aa, true, Align::right)
+#undef TTF_PRINT
+
+void ttf_textout(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
+    draw_text(bmp, font, x, y, colour, text, false, Align::left);
+}
+void ttf_textout_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
+    draw_text(bmp, font, x, y, colour, text, true, Align::left);
+}
+void ttf_textout_centre(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
+    draw_text(bmp, font, x, y, colour, text, false, Align::centre);
+}
+void ttf_textout_centre_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
+    draw_text(bmp, font, x, y, colour, text, true, Align::centre);
+}
+void ttf_textout_right(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
+    draw_text(bmp, font, x, y, colour, text, false, Align::right);
+}
+void ttf_textout_right_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
+    draw_text(bmp, font, x, y, colour, text, true, Align::right);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// TrueType text on Allegro bitmaps, rasterised by FreeType 2: one-bit or
+// anti-aliased, left-aligned, centred or right-aligned, printf-formatted.
+#include <allegro.h>
+
+// FreeType's face handle, without pulling FreeType into every caller.
+typedef struct FT_FaceRec_* FT_Face;
+
+#include <cstddef>
+
+// One glyph at the font's current size; all zero until first used.
+struct GlyphCacheEntry {
+    bool cached = false;
+    int mono_width = 0, mono_rows = 0, mono_left = 0, mono_top = 0;
+    bool mono_present = false;
+    unsigned char* mono_pixels = nullptr;  // one byte per pixel, non-zero = set
+    int grey_width = 0, grey_rows = 0, grey_left = 0, grey_top = 0;
+    bool grey_present = false;
+    unsigned char* grey_pixels = nullptr;  // coverage 0 to 255 per pixel
+    int advance_x = 0;
+    int advance_y = 0;
+};
+
+struct TtfFont {
+    FT_Face face = nullptr;
+    int size = 0;        // line height asked for by the last successful ttf_set_size
+    int pixel_size = 0;  // FreeType pixel size chosen for it
+    int ascent = 0;      // ascender at that size, whole pixels
+    unsigned char* memory = nullptr;  // private copy of the font data, if opened from memory
+    size_t memory_size = 0;
+    int spacing = 0;  // extra pixels after every advancing glyph, 0 to 4096
+    GlyphCacheEntry* cache = nullptr;  // one per glyph of the face
+    int glyph_count = 0;
+    int* fixed_sizes = nullptr;  // heights of fixed sizes, then -1
+};
+
+// Formatted text is cut to this many bytes, terminator included.
+constexpr int TTF_TEXT_BUFFER = 512;
+
+int ttf_init();
+void ttf_exit();
+
+TtfFont* ttf_load_font(const char* filename);
+TtfFont* ttf_load_font_from_memory(const void* data, size_t size);
+void ttf_destroy_font(TtfFont* font);
+
+// Line height in pixels (ascender + |descender|). 0 on success, -1 on
+// failure (the size stays as it was).
+int ttf_set_size(TtfFont* font, int height);
+int ttf_get_size(const TtfFont* font);
+void ttf_set_spacing(TtfFont* font, int pixels);
+// Text background colour, -1 = transparent. Returns the previous one.
+int ttf_set_background(int colour);
+
+int ttf_text_length(TtfFont* font, const char* text);
+
+// Formatted drawing; y is the top of the text line.
+void ttf_print(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
+void ttf_print_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
+void ttf_print_centre(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
+void ttf_print_centre_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
+void ttf_print_right(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
+void ttf_print_right_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...)
+    __attribute__((format(printf, 6, 7)));
+
+// The same without formatting.
+void ttf_textout(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text);
+void ttf_textout_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text);
+void ttf_textout_centre(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text);
+void ttf_textout_centre_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text);
+void ttf_textout_right(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text);
+void ttf_textout_right_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text);

@@ -1,0 +1,87 @@
+# Shared by the end-to-end scripts that run the game on a virtual X display.
+# Source it after setting $work (a scratch folder); it starts Xvfb on a free
+# display, exports DISPLAY, replaces xmessage (Allegro's message boxes) with a
+# stand-in that records the text in $work/messages.log and returns at once,
+# and cleans everything up on exit. Provides wait_for, press, start_game,
+# game_ended and fail.
+
+xvfb_pid=""
+game_pid=""
+display=""
+
+x_session_cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap x_session_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- game output ---"; cat "$work/game.log" 2>/dev/null
+  echo "--- message boxes ---"; cat "$work/messages.log" 2>/dev/null
+  echo "--- X windows ---"; xwininfo -root -tree 2>/dev/null | head -20
+  exit 1
+}
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
+done
+
+mkdir -p "$work/bin"
+cat >"$work/bin/xmessage" <<STANDIN
+#!/bin/sh
+for last; do :; done
+echo "\$last" >>"$work/messages.log"
+STANDIN
+chmod +x "$work/bin/xmessage"
+
+# A free display number, chosen by the server itself.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  display=$(tr -d '[:space:]' <"$work/display" 2>/dev/null)
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$display"
+
+# Waits up to $1 tenths of a second for the command in the other arguments.
+wait_for() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Presses keys like a hand does: down together, held a moment, up in reverse.
+# (An instant tap can fall between two looks at the keyboard.)
+press() {
+  xdotool keydown "$@"
+  sleep 0.25
+  local keys=("$@") i
+  for ((i = ${#keys[@]} - 1; i >= 0; i--)); do xdotool keyup "${keys[i]}"; done
+}
+
+game_window() { xdotool search --class allegro >/dev/null 2>&1; }
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# Starts the executable $1 (more arguments are its options) in the background.
+start_game() {
+  PATH="$work/bin:$PATH" "$@" >"$work/game.log" 2>&1 &
+  game_pid=$!
+}
+
+# Waits for the game to end; sets $game_status.
+wait_game_end() {
+  wait_for "$1" game_ended || return 1
+  wait "$game_pid"
+  game_status=$?
+  game_pid=""
+  return 0
+}

@@ -1,0 +1,256 @@
+// The map editor and the debug overlay, driven through the same key and
+// mouse seam the game reads.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "actors/camera.h"
+#include "game/game_status.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "map/debug_overlay.h"
+#include "map/editor.h"
+#include "shell/script.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+#include "tests/common/test_support.h"
+
+namespace {
+
+class EditorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        clear_map(current_map);
+        current_map.width = 20;
+        current_map.height = 15;
+        editor = MapEditor{};
+        view_x = view_y = 0;
+        script_active = true;
+        active_frame = ScriptFrame{};
+        if (!draw_buffer) draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+        wait_log.clear();
+    }
+    void TearDown() override {
+        script_active = false;
+        active_frame = ScriptFrame{};
+    }
+    // One editor tick with these keys down and the mouse at (x, y).
+    void tick(std::initializer_list<int> keys, int mx = 0, int my = 0, int buttons = 0) {
+        active_frame = ScriptFrame{};
+        for (int k : keys) active_frame.keys[k] = true;
+        active_frame.mouse_x = mx;
+        active_frame.mouse_y = my;
+        active_frame.mouse_b = buttons;
+        update_editor();
+    }
+};
+
+TEST_F(EditorTest, KeypadStepsOncePerPressAndWraps) {
+    struct Case {
+        int start;
+        int key;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, KEY_PLUS_PAD, 1}, {19, KEY_PLUS_PAD, 0}, {5, KEY_MINUS_PAD, 4}, {0, KEY_MINUS_PAD, 17},
+    };
+    for (const Case& c : cases) {
+        editor = MapEditor{};
+        editor.selected_code = c.start;
+        tick({c.key});
+        tick({c.key});  // still held: no second step
+        tick({c.key});
+        EXPECT_EQ(editor.selected_code, c.expected) << "from " << c.start;
+        tick({});
+        tick({c.key});  // released and pressed again: one more step
+        EXPECT_NE(editor.selected_code, c.expected);
+    }
+}
+
+TEST_F(EditorTest, HeldButtonPaintsATrailAndRightButtonErases) {
+    editor.selected_code = 11;
+    for (int x = 8; x < 16 * 5; x += 4) tick({}, x, 40, 1);
+    for (int cx = 0; cx < 5; ++cx) EXPECT_EQ(current_map.cells[cx][2].boundary, 11) << cx;
+    EXPECT_EQ(current_map.cells[5][2].boundary, 0);
+
+    tick({}, 20, 40, 2);
+    EXPECT_EQ(current_map.cells[1][2].boundary, 0);
+    EXPECT_EQ(current_map.cells[2][2].boundary, 11);
+}
+
+TEST_F(EditorTest, PaintingFollowsTheCameraAndStaysInsideTheGrid) {
+    editor.selected_code = 18;
+    view_x = 6390.7f;  // truncated: 6390 + 9 = 6399 -> column 399
+    view_y = 0;
+    tick({}, 9, 17, 1);
+    EXPECT_EQ(current_map.cells[399][1].boundary, 18);
+
+    // Beyond the 400 x 300 grid nothing is written and nothing breaks.
+    view_x = 6400;
+    view_y = 4800;
+    tick({}, 5, 5, 1);
+    view_x = 0;
+    view_y = 0;
+    tick({}, -40, -40, 1);
+    int painted = 0;
+    for (int x = 0; x < MAP_MAX_WIDTH; ++x)
+        for (int y = 0; y < MAP_MAX_HEIGHT; ++y) painted += current_map.cells[x][y].boundary != 0;
+    EXPECT_EQ(painted, 1);
+}
+
+TEST_F(EditorTest, PaintingTheEmptyNotFoundMapDoesNotCrash) {
+    clear_map(current_map);  // the map a missing block leaves behind
+    editor.selected_code = 3;
+    tick({}, 100, 100, 1);
+    draw_editor();
+    draw_debug_overlay();
+    EXPECT_EQ(current_map.cells[6][6].boundary, 3);
+}
+
+TEST_F(EditorTest, F4SavesOncePerPressToTheLevelsOwnFile) {
+    const std::string dir = make_temp_dir("editor");
+    ASSERT_EQ(mkdir((dir + "/levels and maps").c_str(), 0755), 0);
+    const std::string saved_exe = executable_path;
+    executable_path = dir + "/pawbrawl";
+    clear_level(level);
+    level.title = "Painted";
+    level.map_count = 1;
+    level.current_map = 1;
+    game.current_level_name = "painted.lv2";
+
+    editor.selected_code = 17;
+    tick({}, 3 * 16 + 2, 4 * 16 + 2, 1);
+    tick({KEY_F4});
+    tick({KEY_F4});  // held: saves once
+    EXPECT_EQ(wait_log.size(), 1u);
+
+    Map back;
+    clear_map(back);
+    ASSERT_EQ(read_map(back, "levels and maps/painted.lv2", 1), 0);
+    EXPECT_EQ(back.cells[3][4].boundary, 17);
+    executable_path = saved_exe;
+}
+
+TEST_F(EditorTest, SaveIntoAMissingFolderLeavesNothingAndSaysSo) {
+    const std::string dir = make_temp_dir("editor_fail");
+    const std::string saved_exe = executable_path;
+    executable_path = dir + "/pawbrawl";  // no "levels and maps" folder there
+    clear_level(level);
+    level.map_count = 1;
+    game.current_level_name = "nowhere.lv2";
+    tick({KEY_F4});
+    ASSERT_FALSE(wait_log.empty());
+    EXPECT_NE(wait_log.back().find("unable to save map"), std::string::npos);
+    executable_path = saved_exe;
+}
+
+// Each glyph row paints something in its colour inside (or just above) its
+// cell, and nothing for codes without a picture.
+TEST_F(EditorTest, CodeGlyphsDrawTheirPictures) {
+    struct Case {
+        int code;
+        int r, g, b;  // a colour the picture must use; r < 0: draws nothing
+    };
+    const Case cases[] = {
+        {0, -1, 0, 0},          {1, 255, 255, 0},      {11, 255, 255, 0},   {17, 255, 128, 0},
+        {18, 255, 0, 0},        {19, 255, 0, 128},     {100, 255, 0, 0},    {99999, 128, 255, 128},
+        {100003, 128, 255, 255}, {200002, 255, 128, 0}, {300001, 255, 64, 0}, {400001, 64, 255, 0},
+        {800004, 255, 255, 128}, {50, -1, 0, 0},        {20, -1, 0, 0},
+    };
+    BITMAP* bmp = create_bitmap(48, 48);
+    for (const Case& c : cases) {
+        clear_to_color(bmp, 0);
+        draw_code_glyph(bmp, 16, 16, c.code, makecol(255, 255, 0));
+        bool found = false, any = false;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const int p = getpixel(bmp, x, y);
+                any |= p != 0;
+                if (c.r >= 0 && p == makecol(c.r, c.g, c.b)) found = true;
+            }
+        if (c.r < 0) EXPECT_FALSE(any) << c.code;
+        else EXPECT_TRUE(found) << c.code;
+    }
+    // The trigger's pole stands 6 pixels above its cell.
+    clear_to_color(bmp, 0);
+    draw_code_glyph(bmp, 16, 16, 400001, 0);
+    EXPECT_EQ(getpixel(bmp, 24, 10), makecol(64, 255, 0));
+    destroy_bitmap(bmp);
+}
+
+TEST_F(EditorTest, OverlayMatchesAFullGridWalk) {
+    // The overlay draws only what can reach the screen; the picture must be
+    // the one a walk over every cell gives.
+    current_map.width = 60;
+    current_map.height = 40;
+    const int codes[] = {1, 11, 17, 18, 19, 100, 800012, 400003, 100007, 300002};
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 40; ++y) current_map.cells[x][y].boundary = codes[(x * 7 + y * 3) % 10];
+    BITMAP* reference = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    const float positions[][2] = {{0, 0}, {333.6f, 97.2f}, {640, 400}, {17, 300}};
+    for (const auto& pos : positions) {
+        view_x = pos[0];
+        view_y = pos[1];
+        current_map.ramps.clear();
+        clear_to_color(draw_buffer, 0);
+        draw_code_overlay();
+        clear_to_color(reference, 0);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                draw_code_glyph(reference, 16 * x - (int)view_x, 16 * y - (int)view_y,
+                                current_map.cells[x][y].boundary, makecol(255, 255, 0));
+        int differing = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) differing += getpixel(draw_buffer, x, y) != getpixel(reference, x, y);
+        EXPECT_EQ(differing, 0) << pos[0] << "," << pos[1];
+    }
+    destroy_bitmap(reference);
+}
+
+// The camera-state lines stack from mid-screen, only those whose value is set.
+TEST_F(EditorTest, DebugOverlayListsOnlySetCameraValues) {
+    DATAFILE* data = load_datafile((game_dir() + "/dat/data_001.dat").c_str());
+    if (!data) GTEST_SKIP() << "datafile not built";
+    FONT* saved_font = small_font;
+    small_font = static_cast<FONT*>(data[7].dat);
+    clear_level(level);
+    const Camera saved_camera = camera;
+    camera.block = -1;
+    camera.x_free_beomming_restrained = camera.y_free_beomming_restrained = false;
+    camera.lock_x = camera.lock_y = camera.min_x = camera.min_y = camera.max_x = -1;
+
+    // Rows (below the top boxes) holding the camera colour.
+    auto camera_rows = [] {
+        std::vector<int> rows;
+        const int colour = makecol(255, 128, 128);
+        for (int y = 20; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (getpixel(draw_buffer, x, y) == colour) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    camera.max_y = -1;
+    clear_to_color(draw_buffer, 0);
+    draw_debug_overlay();
+    EXPECT_TRUE(camera_rows().empty());
+
+    camera.max_y = 120;
+    clear_to_color(draw_buffer, 0);
+    draw_debug_overlay();
+    const std::vector<int> rows = camera_rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_GE(rows.front(), SCREEN_HEIGHT / 2);
+    EXPECT_LT(rows.back(), SCREEN_HEIGHT / 2 + 10);
+
+    camera = saved_camera;
+    small_font = saved_font;
+    unload_datafile(data);
+}
+
+}  // namespace

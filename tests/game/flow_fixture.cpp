@@ -1,0 +1,117 @@
+#include "tests/game/flow_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <tuple>
+
+#include "actors/camera.h"
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "game/level_flow.h"
+#include "game/sounds.h"
+#include "gameplay/items.h"
+#include "gameplay/particles.h"
+#include "gameplay/stomps.h"
+#include "gameplay/triggers.h"
+#include "gameplay/doors.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "level/world.h"
+#include "shell/input.h"
+#include "shell/script.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+#include "tests/common/test_support.h"
+
+void reset_game_globals() {
+    game = GameStatus{};
+    player = Player{};
+    camera = make_camera();
+    view_x = 0;
+    view_y = 0;
+    level = Level{};
+    clear_map(current_map);
+    world = World{};
+    key_orbits.clear();
+    door_reveals.clear();
+    sparkles.clear();
+    bullets.clear();
+    shards.clear();
+    blood_drops.clear();
+    splat_marks.clear();
+    count_popups.clear();
+    pickup_popups.clear();
+    door_markers.clear();
+    trigger_set = TriggerSet{};
+    latches = InputLatches{};
+    clock_ticks.store(0);
+    logic_ticks.store(0);
+    quit_requested = false;
+    wait_log.clear();
+    reset_sound_memory();
+    script_active = false;
+    active_frame = ScriptFrame{};
+}
+
+void FlowTest::SetUp() {
+    start_headless_allegro();
+    if (!draw_buffer) draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    clear_bitmap(draw_buffer);
+    headless_mode = true;
+    data_dir = make_temp_dir("flow");
+    executable_path = data_dir + "/pawbrawl";
+    std::string folder = data_dir + "/levels and maps";
+    mkdir(folder.c_str(), 0755);
+    // The game's pictures, sounds and font, so maps and the catalogue load.
+    for (const char* shared : {"images", "sounds", "fonts", "dat"}) {
+        symlink((game_dir() + "/" + shared).c_str(), (data_dir + "/" + shared).c_str());
+    }
+    reset_game_globals();
+}
+
+void FlowTest::TearDown() { reset_game_globals(); }
+
+void FlowTest::write_level(const TestLevel& lv) {
+    constexpr int W = 20, H = 15;
+    int boundary[H][W] = {};
+    for (int y = 12; y < H; ++y)
+        for (int x = 0; x < W; ++x) boundary[y][x] = 11;
+    for (const auto& [x, y, code] : lv.cells) boundary[y][x] = code;
+
+    std::ostringstream out;
+    out << "[params]\ntitle: test\nnumber of maps: 1\n\n";
+    for (const std::string& s : lv.sections) out << s << "\n";
+    out << "[enemies]\n\n";
+    for (const std::string& e : lv.enemies) out << e << "\n";
+    out << "\n[power_ups]\n\n";
+    for (const std::string& i : lv.items) out << i << "\n";
+    out << "\n[////////////////]\n[////////////////]\n\n[map 1]\n[params]\nheight: 15\nwidth: 20\n"
+        << "spawn x: 48\nspawn y: 150\nbg color: 10,20,30\n";
+    out << "[boundrys]\n";
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) out << boundary[y][x] << (x + 1 < W ? " " : "\n");
+    }
+    write_file_bytes(data_dir + "/levels and maps/" + lv.name, out.str());
+}
+
+void FlowTest::write_world(const std::vector<std::string>& names) {
+    std::ostringstream out;
+    out << "title: tests\n[levels]\n";
+    for (size_t i = 0; i < names.size(); ++i) out << i + 1 << " " << names[i] << "\n";
+    write_file_bytes(data_dir + "/levels and maps/world1.gw2", out.str());
+}
+
+void FlowTest::load_test_level(const TestLevel& lv) {
+    write_level(lv);
+    game.current_level_name = lv.name;
+    ASSERT_EQ(load_level(lv.name), 0);
+}
+
+void FlowTest::start_playing() {
+    game.state = STATE_PLAYING;
+    game.intro_countdown = 0;
+    game.go_banner_timer = 0;
+    clock_ticks.store(0);
+}

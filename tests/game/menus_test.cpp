@@ -1,0 +1,180 @@
+// The title and pause menus: moving, wrapping, choosing, and the shared
+// re-arm flags that make a held key act once.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "actors/player.h"
+#include "game/game_status.h"
+#include "game/menus.h"
+#include "game/tick.h"
+#include "level/world.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "tests/game/flow_fixture.h"
+
+namespace {
+
+enum Press { NONE, UP, DOWN, CONFIRM, JUMP };
+
+void press(Press p) {
+    latches = InputLatches{};
+    if (p == UP) latches.up = 1;
+    if (p == DOWN) latches.down = 1;
+    if (p == CONFIRM) latches.confirm = 1;
+    if (p == JUMP) latches.jump = 1;
+}
+
+void title_step(Press p) {
+    press(p);
+    title_menu_step();
+}
+
+void pause_step(Press p) {
+    press(p);
+    pause_menu_step();
+}
+
+}  // namespace
+
+TEST_F(FlowTest, MenuSelectionWrapsAtBothEnds) {
+    struct Case {
+        int32_t menu;
+        int from;
+        Press key;
+        int to;
+    };
+    const Case cases[] = {
+        {MENU_TITLE, 1, UP, 4},   {MENU_TITLE, 4, DOWN, 1}, {MENU_TITLE, 2, DOWN, 3},
+        {MENU_TITLE, 3, UP, 2},   {MENU_PAUSE, 3, DOWN, 1}, {MENU_PAUSE, 1, UP, 3},
+        {MENU_PAUSE, 1, DOWN, 2},
+    };
+    for (const Case& c : cases) {
+        game = GameStatus{};
+        game.menu = c.menu;
+        game.menu_selection = c.from;
+        game.menu_up_armed = game.menu_down_armed = true;
+        if (c.menu == MENU_TITLE) {
+            title_step(c.key);
+        } else {
+            pause_step(c.key);
+        }
+        EXPECT_EQ(game.menu_selection, c.to) << "menu " << c.menu << " from " << c.from;
+    }
+}
+
+TEST_F(FlowTest, AHeldDirectionMovesTheSelectionOnce) {
+    game.menu = MENU_TITLE;
+    title_step(NONE);  // arms the keys
+    for (int i = 0; i < 5; ++i) title_step(DOWN);
+    EXPECT_EQ(game.menu_selection, 2);
+    title_step(NONE);
+    title_step(DOWN);
+    EXPECT_EQ(game.menu_selection, 3);
+}
+
+TEST_F(FlowTest, TitleEntriesTwoAndThreeDoNothingAndExitQuits) {
+    write_world({"flat.lv2"});
+    for (int entry : {2, 3}) {
+        game = GameStatus{};
+        game.menu_selection = entry;
+        title_step(NONE);
+        title_step(CONFIRM);
+        EXPECT_EQ(game.state, STATE_TITLE);
+        EXPECT_FALSE(quit_requested);
+    }
+    game.menu_selection = 4;
+    title_step(NONE);
+    title_step(JUMP);
+    EXPECT_TRUE(quit_requested);
+}
+
+TEST_F(FlowTest, NewGameStartsTheFirstLevelOfTheWorld) {
+    TestLevel lv;
+    lv.name = "first.lv2";
+    write_level(lv);
+    write_world({"first.lv2"});
+    ASSERT_EQ(read_world(WORLD_FILE), 0);
+    game.state = STATE_TITLE;
+    title_step(NONE);
+    title_step(CONFIRM);
+    EXPECT_EQ(game.state, STATE_INTRO);
+    EXPECT_EQ(game.current_level_name, "first.lv2");
+}
+
+TEST_F(FlowTest, AChoiceNeedsTheButtonReleasedFirst) {
+    game.state = STATE_TITLE;
+    game.menu_selection = 4;
+    // Confirm held from before (the press that ended a wait): nothing happens.
+    for (int i = 0; i < 3; ++i) title_step(CONFIRM);
+    EXPECT_FALSE(quit_requested);
+    title_step(NONE);
+    title_step(CONFIRM);
+    EXPECT_TRUE(quit_requested);
+}
+
+TEST_F(FlowTest, BackToTheGameRestoresTheClock) {
+    load_test_level();
+    start_playing();
+    latches = InputLatches{};
+    clock_ticks.store(700);
+    run_tick();  // arms pause
+    latches.pause = 1;
+    run_tick();
+    ASSERT_EQ(game.state, STATE_PAUSED);
+
+    clock_ticks.store(5000);
+    latches = InputLatches{};
+    run_tick();  // arms the menu keys
+    latches.confirm = 1;
+    run_tick();
+    EXPECT_EQ(game.state, STATE_PLAYING);
+    EXPECT_EQ(clock_ticks.load(), 700);
+    run_tick();
+    EXPECT_EQ(game.elapsed_time, 700);
+}
+
+TEST_F(FlowTest, RestartFromThePauseMenuReloadsTheLevel) {
+    TestLevel lv;
+    lv.enemies = {"1 yellow bear (200,150)"};
+    load_test_level(lv);
+    start_playing();
+    game.enemies_alive = 0;
+    game.state = STATE_PAUSED;
+    game.state_before_pause = STATE_PLAYING;
+    game.menu = MENU_PAUSE;
+    game.menu_selection = 2;
+    pause_step(NONE);
+    pause_step(CONFIRM);
+    EXPECT_EQ(game.state, STATE_INTRO);
+    EXPECT_EQ(game.enemies_alive, 1);
+    EXPECT_EQ(game.intro_countdown, 259);
+}
+
+TEST_F(FlowTest, TitlePulseBreathesBetween64And255) {
+    bool reached_top = false, back_to_bottom = false;
+    for (int i = 0; i < 200; ++i) {
+        title_pulse_step();
+        ASSERT_GE(game.title_pulse, 64);
+        ASSERT_LE(game.title_pulse, 255);
+        if (game.title_pulse == 255) reached_top = true;
+        if (reached_top && game.title_pulse == 64) back_to_bottom = true;
+    }
+    EXPECT_TRUE(reached_top);
+    EXPECT_TRUE(back_to_bottom);
+}
+
+TEST_F(FlowTest, TheAttractBearWaitsForTheEndOfTheIntro) {
+    load_test_level();
+    game.state = STATE_TITLE;
+    game.intro_countdown = 41;
+    attract_step();
+    EXPECT_EQ(player.direction, DIRECTION_NONE);
+    EXPECT_EQ(game.demo_jump_timer, 100);
+
+    game.intro_countdown = 40;
+    game.demo_jump_timer = 0;
+    attract_step();
+    EXPECT_EQ(player.direction, DIRECTION_RIGHT);
+    EXPECT_GE(game.demo_jump_timer, 0);
+    EXPECT_LT(game.demo_jump_timer, 200);
+}

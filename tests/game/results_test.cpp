@@ -1,0 +1,113 @@
+// The results screen: the time text, the lines appearing 62 ticks apart,
+// the prompt and the move to the next level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/game_status.h"
+#include "game/results.h"
+#include "level/level.h"
+#include "level/world.h"
+#include "shell/waits.h"
+#include "tests/game/flow_fixture.h"
+
+TEST(TimeText, MinutesSecondsAndHundredths) {
+    struct Case {
+        int t;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0:00:00"},      {5, "0:00:05"},       {100, "0:01:00"},      {5999, "0:59:99"},
+        {6000, "1:00:00"},   {12345, "2:03:45"},   {59999, "9:59:99"},    {600000, "100:00:00"},
+        {360099, "60:00:99"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(time_text(c.t), c.text) << c.t;
+}
+
+TEST_F(FlowTest, ResultLinesAppear62TicksApart) {
+    struct Case {
+        int countdown;
+        int alive;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {499, 0, 0}, {438, 0, 0}, {437, 0, 1}, {376, 0, 1}, {375, 0, 2},
+        {314, 0, 2}, {313, 0, 3}, {0, 0, 3},   {0, 2, 2},   {100, 1, 2},
+    };
+    level.enemies.resize(5);
+    game.state = STATE_FINISHED;
+    for (const Case& c : cases) {
+        game.finish_countdown = c.countdown;
+        game.enemies_alive = c.alive;
+        EXPECT_EQ(visible_result_lines().size(), c.lines) << "countdown " << c.countdown << " alive " << c.alive;
+    }
+}
+
+TEST_F(FlowTest, ResultLinesShowTheFrozenValues) {
+    level.enemies.resize(5);
+    game.state = STATE_FINISHED;
+    game.finish_countdown = 0;
+    game.finish_time = 5999;
+    game.kills_at_finish = 3;
+    game.enemies_alive = 0;  // the last two died during the countdown
+    game.last_kill_time = 6000;
+    const auto lines = visible_result_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].label, "Finished time:");
+    EXPECT_EQ(lines[0].value, "0:59:99");
+    EXPECT_EQ(lines[1].label, "Enemies killed:");
+    EXPECT_EQ(lines[1].value, "3/5");
+    EXPECT_EQ(lines[2].label, "Time to Kill em all:");
+    EXPECT_EQ(lines[2].value, "1:00:00");
+}
+
+TEST_F(FlowTest, ALevelWithoutBearsShowsNoKillTime) {
+    game.state = STATE_FINISHED;
+    game.finish_countdown = 0;
+    game.enemies_alive = 0;
+    game.last_kill_time = -1;
+    const auto lines = visible_result_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].value, "0/0");
+    EXPECT_EQ(lines[2].value, NO_ENEMIES_TEXT);
+}
+
+TEST_F(FlowTest, ThePromptWaitsThenTheNextLevelLoads) {
+    for (const char* name : {"one.lv2", "two.lv2"}) {
+        TestLevel lv;
+        lv.name = name;
+        write_level(lv);
+    }
+    write_world({"one.lv2", "two.lv2"});
+    ASSERT_EQ(read_world(WORLD_FILE), 0);
+    ASSERT_EQ(start_world(), 0);
+    game.state = STATE_FINISHED;
+
+    const std::string prompt = "press any button to continue...";
+    auto prompts = [&] { return std::count(wait_log.begin(), wait_log.end(), prompt); };
+    game.finish_countdown = 1;
+    draw_results();
+    EXPECT_EQ(prompts(), 0);
+    EXPECT_EQ(game.state, STATE_FINISHED);
+
+    game.finish_countdown = 0;
+    draw_results();
+    EXPECT_EQ(prompts(), 1);
+    EXPECT_EQ(game.current_level_name, "two.lv2");
+    EXPECT_EQ(game.state, STATE_INTRO);
+
+    // After the last level the last one is played again.
+    game.state = STATE_FINISHED;
+    game.finish_countdown = 0;
+    draw_results();
+    EXPECT_EQ(game.current_level_name, "two.lv2");
+    EXPECT_EQ(game.state, STATE_INTRO);
+}
+
+TEST_F(FlowTest, ResultsDrawNothingOutsideTheFinish) {
+    game.state = STATE_PLAYING;
+    game.finish_countdown = 0;
+    draw_results();
+    EXPECT_EQ(std::count(wait_log.begin(), wait_log.end(), "press any button to continue..."), 0);
+}

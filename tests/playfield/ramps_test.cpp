@@ -1,0 +1,169 @@
+// Ramps: their geometry, getting on and off, riding.
+#include "actors/ramps.h"
+#include "tests/playfield/playfield_fixture.h"
+
+namespace {
+
+Ramp make_ramp(int number, int bottom_x, int bottom_y, int top_x, int top_y) {
+    Ramp r;
+    r.number = number;
+    r.bottom_x = bottom_x;
+    r.bottom_y = bottom_y;
+    r.top_x = top_x;
+    r.top_y = top_y;
+    return r;
+}
+
+}  // namespace
+
+TEST(RampGeometry, EndsSpanAndDirection) {
+    struct Case {
+        const char* name;
+        Ramp ramp;
+        bool rises_right;
+        int left, right, bx, by, tx, ty;
+    };
+    const Case cases[] = {
+        {"45 degrees rising right", make_ramp(1, 0, 2, 2, 0), true, 0, 47, 0, 47, 47, 0},
+        {"x values swapped: rising left", make_ramp(1, 2, 2, 0, 0), false, 0, 47, 47, 47, 0, 0},
+        {"both ends in one column", make_ramp(1, 3, 4, 3, 1), true, 48, 63, 48, 79, 63, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RampLine line = ramp_line(c.ramp);
+        EXPECT_EQ(line.rises_right, c.rises_right);
+        EXPECT_EQ(line.left, c.left);
+        EXPECT_EQ(line.right, c.right);
+        EXPECT_EQ(line.bx, c.bx);
+        EXPECT_EQ(line.by, c.by);
+        EXPECT_EQ(line.tx, c.tx);
+        EXPECT_EQ(line.ty, c.ty);
+        EXPECT_FLOAT_EQ(ramp_line_y(line, (float)c.bx), (float)c.by);
+        EXPECT_FLOAT_EQ(ramp_line_y(line, (float)c.tx), (float)c.ty);
+    }
+}
+
+TEST(RampRiding, FeetFollowTheLineAtTheCentre) {
+    struct Case {
+        const char* name;
+        Ramp ramp;
+        float centre_x;
+        float feet;
+    };
+    const Case cases[] = {
+        {"rising right, centre at 20", make_ramp(1, 0, 2, 2, 0), 20, 27},
+        {"rising left, centre at 20", make_ramp(1, 2, 2, 0, 0), 20, 20},
+        {"rising left, centre at 40", make_ramp(1, 2, 2, 0, 0), 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_blank_map(20, 15);
+        current_map.ramps = {c.ramp};
+        EXPECT_FLOAT_EQ(ramp_surface(1, c.centre_x), c.feet);
+        player.x = c.centre_x - 7;
+        player.y = c.feet - 37 - 3;
+        player.ramp = 1;
+        player.on_ground = true;
+        update_player();
+        EXPECT_EQ(player.ramp, 1);
+        EXPECT_TRUE(player.on_ground);
+        EXPECT_FLOAT_EQ(player.y + player.height, c.feet);
+    }
+}
+
+TEST(RampRiding, FallingOntoTheRampAttachesWithFeetOnTheLine) {
+    start_blank_map(20, 15);
+    current_map.ramps = {make_ramp(4, 2, 8, 6, 4)};  // from (32, 143) up to (111, 64)
+    player.x = 60 - 7;
+    player.y = 20;
+    player.on_ground = false;
+    const float line_at_centre = ramp_surface(4, 60);
+    int tick = 0;
+    float last_feet = 0;
+    while (player.ramp == -1 && tick < 200) {
+        last_feet = player.y + player.height;
+        play_tick(Held{});
+        ++tick;
+    }
+    ASSERT_EQ(player.ramp, 4);
+    EXPECT_LT(last_feet, line_at_centre);  // above the line the tick before
+    EXPECT_FLOAT_EQ(player.y + player.height, line_at_centre);
+    EXPECT_TRUE(player.on_ground);
+    EXPECT_EQ(player.vy, 0.0f);
+    for (int i = 0; i < 10; ++i) play_tick(Held{});
+    EXPECT_FLOAT_EQ(player.y + player.height, line_at_centre);  // no gravity on a ramp
+}
+
+TEST(RampRiding, WalkingUpPastTheTopLandsOnTheGrid) {
+    start_blank_map(30, 15);
+    current_map.ramps = {make_ramp(2, 2, 8, 6, 4)};  // rises right; top cell (6, 4)
+    fill_row(7, 29, 4, 1);                           // the floor the ramp leads up to
+    player.x = 50 - 7;
+    player.y = ramp_surface(2, 50) - 37;
+    player.ramp = 2;
+    player.on_ground = true;
+    Held right;
+    right.right = true;
+    for (int i = 0; i < 150; ++i) play_tick(right);
+    EXPECT_EQ(player.ramp, -1);
+    EXPECT_TRUE(player.on_ground);
+    // The line ends at the top edge of its top cell (y 64); the bear keeps
+    // the height it left the line at, standing on the floor's surface.
+    EXPECT_GE(player_bottom(), 16 * 4 - 1);
+    EXPECT_LE(player_bottom(), 16 * 4 + 2);
+    EXPECT_GT(player_centre_x(), 111);
+    const float y = player.y;
+    play_tick(right);
+    EXPECT_EQ(player.y, y);
+}
+
+TEST(RampRiding, WalkingLeftOffTheBottomOntoAFloorLeavesTheRamp) {
+    start_blank_map(30, 15);
+    current_map.ramps = {make_ramp(3, 4, 8, 8, 4)};  // bottom (64, 143), top (143, 64)
+    fill_row(0, 29, 9, 11);                          // floor under the bottom end
+    player.x = 120 - 7;
+    player.y = ramp_surface(3, 120) - 37;
+    player.ramp = 3;
+    player.on_ground = true;
+    Held left;
+    left.left = true;
+    for (int i = 0; i < 150; ++i) play_tick(left);
+    EXPECT_EQ(player.ramp, -1);
+    EXPECT_TRUE(player.on_ground);
+    EXPECT_EQ(player_bottom(), 16 * 9 - 1);
+    EXPECT_LT(player_centre_x(), 64);
+}
+
+TEST(RampRiding, JumpingLeavesTheRampAtOnce) {
+    start_blank_map(20, 15);
+    current_map.ramps = {make_ramp(1, 0, 8, 8, 0)};
+    player.x = 60 - 7;
+    player.y = ramp_surface(1, 60) - 37;
+    player.ramp = 1;
+    player.on_ground = true;
+    const float y0 = player.y;
+    Held jump;
+    jump.jump = true;
+    play_tick(jump);
+    EXPECT_EQ(player.ramp, -1);
+    EXPECT_FALSE(player.on_ground);
+    EXPECT_FLOAT_EQ(y0 - player.y, 4.35f);
+}
+
+TEST(RampRiding, ARampTheMapLacksIsReportedAndPlayGoesOn) {
+    start_blank_map(20, 15);
+    fill_row(0, 19, 10, 11);
+    stand_on_row(100, 10);
+    player.ramp = 7;
+    EXPECT_EQ(ramp_surface(7, 100), -1.0f);
+    EXPECT_TRUE(log_has("cannot find ramp"));
+    play_tick(Held{});
+    Held jump;
+    jump.jump = true;
+    play_tick(jump);  // a jump clears it
+    EXPECT_EQ(player.ramp, -1);
+    wait_log.clear();
+    for (int i = 0; i < 300; ++i) play_tick(Held{});
+    EXPECT_FALSE(log_has("cannot find ramp"));
+    EXPECT_TRUE(player.on_ground);
+}

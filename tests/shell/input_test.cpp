@@ -1,0 +1,169 @@
+// Input latches: which keys and joystick inputs set which latch, that
+// latches only clear after a tick, Shift+ESC, and the screenshot key.
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "tests/common/test_support.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using InputTest = ShellTest;
+
+struct LatchCase {
+    const char* what;
+    std::vector<int> keys;
+    uint8_t InputLatches::*latch;
+};
+
+std::vector<uint8_t InputLatches::*> all_latches() {
+    return {&InputLatches::pause, &InputLatches::run,  &InputLatches::confirm, &InputLatches::jump,
+            &InputLatches::up,    &InputLatches::down, &InputLatches::left,    &InputLatches::right};
+}
+
+TEST_F(InputTest, EachKeySetsExactlyItsLatch) {
+    const LatchCase cases[] = {
+        {"A", {KEY_A}, &InputLatches::confirm},          {"ENTER", {KEY_ENTER}, &InputLatches::confirm},
+        {"4", {KEY_4}, &InputLatches::confirm},          {"SPACE", {KEY_SPACE}, &InputLatches::jump},
+        {"2", {KEY_2}, &InputLatches::jump},             {"X", {KEY_X}, &InputLatches::pause},
+        {"3", {KEY_3}, &InputLatches::pause},            {"LCONTROL", {KEY_LCONTROL}, &InputLatches::run},
+        {"1", {KEY_1}, &InputLatches::run},              {"UP", {KEY_UP}, &InputLatches::up},
+        {"DOWN", {KEY_DOWN}, &InputLatches::down},       {"LEFT", {KEY_LEFT}, &InputLatches::left},
+        {"RIGHT", {KEY_RIGHT}, &InputLatches::right},
+    };
+    for (const LatchCase& c : cases) {
+        clear_latches();
+        hold(c.keys);
+        poll_input();
+        for (auto latch : all_latches()) {
+            EXPECT_EQ(latches.*latch, latch == c.latch ? 1 : 0) << c.what;
+        }
+    }
+}
+
+TEST_F(InputTest, KeypadDigitsAndOtherKeysSetNothing) {
+    hold({KEY_1_PAD, KEY_2_PAD, KEY_3_PAD, KEY_4_PAD, KEY_RCONTROL, KEY_ENTER_PAD, KEY_Z, KEY_ESC});
+    poll_input();
+    for (auto latch : all_latches()) EXPECT_EQ(latches.*latch, 0);
+    EXPECT_FALSE(quit_requested);  // ESC alone does nothing
+}
+
+TEST_F(InputTest, APressBetweenTicksStaysLatchedUntilCleared) {
+    hold({KEY_SPACE});
+    poll_input();
+    hold({});
+    poll_input();
+    poll_input();
+    EXPECT_EQ(latches.jump, 1);
+    clear_latches();
+    EXPECT_EQ(latches.jump, 0);
+}
+
+TEST_F(InputTest, NoKeyboardAndNoScriptSetsNothing) {
+    keyboard_present = false;
+    poll_input();
+    for (auto latch : all_latches()) EXPECT_EQ(latches.*latch, 0);
+    EXPECT_FALSE(key_down(KEY_A));
+    EXPECT_FALSE(key_down(0));
+    EXPECT_FALSE(key_down(-4));
+    EXPECT_FALSE(key_down(KEY_MAX));
+}
+
+JoystickView joystick_state;
+JoystickView fake_joystick() { return joystick_state; }
+
+TEST_F(InputTest, JoystickButtonsAndStickSetTheirLatches) {
+    struct Case {
+        const char* what;
+        int buttons;
+        int pressed_button;  // -1 none
+        int axis;            // -1 none
+        int side;
+        uint8_t InputLatches::*latch;  // nullptr: nothing
+    } cases[] = {
+        {"button 0", 4, 0, -1, 0, &InputLatches::run},
+        {"button 1", 4, 1, -1, 0, &InputLatches::pause},
+        {"button 2", 4, 2, -1, 0, &InputLatches::jump},
+        {"button 3", 4, 3, -1, 0, &InputLatches::confirm},
+        {"button 3 of a two-button pad", 2, 3, -1, 0, nullptr},
+        {"axis 0 negative", 2, -1, 0, -1, &InputLatches::left},
+        {"axis 0 positive", 2, -1, 0, +1, &InputLatches::right},
+        {"axis 1 negative", 2, -1, 1, -1, &InputLatches::up},
+        {"axis 1 positive", 2, -1, 1, +1, &InputLatches::down},
+    };
+    joystick_present = true;
+    read_joystick = fake_joystick;
+    for (const Case& c : cases) {
+        clear_latches();
+        joystick_state = JoystickView{};
+        joystick_state.buttons = c.buttons;
+        if (c.pressed_button >= 0) joystick_state.button[c.pressed_button] = true;
+        if (c.axis >= 0) (c.side < 0 ? joystick_state.axis_neg : joystick_state.axis_pos)[c.axis] = true;
+        poll_input();
+        for (auto latch : all_latches()) EXPECT_EQ(latches.*latch, latch == c.latch ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(InputTest, ShiftEscapeQuitsAndNeitherAloneDoes) {
+    struct Case {
+        std::vector<int> keys;
+        bool quits;
+    } cases[] = {
+        {{KEY_LSHIFT, KEY_ESC}, true}, {{KEY_RSHIFT, KEY_ESC}, true}, {{KEY_ESC}, false},
+        {{KEY_LSHIFT}, false},         {{KEY_LCONTROL, KEY_ESC}, false},
+    };
+    for (const Case& c : cases) {
+        quit_requested = false;
+        hold(c.keys);
+        poll_input();
+        EXPECT_EQ(quit_requested, c.quits) << c.keys.size() << " keys";
+    }
+}
+
+TEST_F(InputTest, MouseComesFromTheScript) {
+    script_active = true;
+    active_frame = ScriptFrame{};
+    active_frame.mouse_x = 33;
+    active_frame.mouse_y = 44;
+    active_frame.mouse_b = 2;
+    EXPECT_EQ(mouse_pos_x(), 33);
+    EXPECT_EQ(mouse_pos_y(), 44);
+    EXPECT_EQ(mouse_buttons(), 2);
+    script_active = false;
+    EXPECT_EQ(mouse_buttons(), 0);  // no mouse installed
+}
+
+TEST_F(InputTest, F12RewritesTheScreenshotBesideTheExecutableOnEveryPass) {
+    std::string dir = make_temp_dir("shot");
+    executable_path = dir + "/pawbrawl";
+    std::string shot = dir + "/screenshot.bmp";
+    BITMAP* surface = visible_surface();
+    ASSERT_NE(surface, nullptr);
+
+    clear_to_color(surface, makecol(255, 0, 0));
+    hold({});
+    poll_input();
+    struct stat st {};
+    EXPECT_NE(stat(shot.c_str(), &st), 0) << "no F12, no file";
+
+    hold({KEY_F12});
+    poll_input();
+    BITMAP* first = load_bitmap(shot.c_str(), nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->w, SCREEN_WIDTH);
+    EXPECT_EQ(first->h, SCREEN_HEIGHT);
+    EXPECT_EQ(getpixel(first, 100, 100), makecol(255, 0, 0));
+    destroy_bitmap(first);
+
+    clear_to_color(surface, makecol(0, 0, 255));
+    poll_input();  // still held: written again
+    BITMAP* second = load_bitmap(shot.c_str(), nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(getpixel(second, 100, 100), makecol(0, 0, 255));
+    destroy_bitmap(second);
+    remove(shot.c_str());
+    rmdir(dir.c_str());
+}
+
+}  // namespace

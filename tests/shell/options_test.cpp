@@ -1,0 +1,83 @@
+// Command-line options of scripted runs.
+#include <gtest/gtest.h>
+
+#include "shell/options.h"
+
+namespace {
+
+bool parse(std::vector<std::string> args, RunOptions& out, std::string& error) {
+    args.insert(args.begin(), "pawbrawl");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parse_options(static_cast<int>(args.size()), argv.data(), out, error);
+}
+
+TEST(Options, NoneMeansAnOrdinaryGame) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({}, o, error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.seed_given);
+    EXPECT_EQ(o.ticks, -1);
+    EXPECT_TRUE(o.level.empty());
+    EXPECT_TRUE(o.script_file.empty());
+    EXPECT_TRUE(o.dump_file.empty());
+    EXPECT_TRUE(o.shots.empty());
+}
+
+TEST(Options, EveryOptionTogether) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--seed", "42", "--level", "level_2.lv2", "--script", "run.txt", "--ticks",
+                       "300", "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.seed_given);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.level, "level_2.lv2");
+    EXPECT_EQ(o.script_file, "run.txt");
+    EXPECT_EQ(o.ticks, 300);
+    ASSERT_EQ(o.shots.size(), 2u);
+    EXPECT_EQ(o.shots[0].tick, 10);
+    EXPECT_EQ(o.shots[0].file, "a.bmp");
+    EXPECT_EQ(o.shots[1].tick, 250);
+    EXPECT_EQ(o.shots[1].file, "dir/b c.bmp");
+    EXPECT_EQ(o.dump_file, "-");
+}
+
+TEST(Options, BadOnesAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* expected_in_error;
+    } cases[] = {
+        {{"--fly"}, "--fly"},
+        {{"headless"}, "headless"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "abc"}, "--seed"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "99999999999"}, "--seed"},
+        {{"--ticks", "-5"}, "--ticks"},
+        {{"--ticks", "5x"}, "--ticks"},
+        {{"--ticks", ""}, "--ticks"},
+        {{"--shot", "12"}, "--shot"},
+        {{"--shot", "12:"}, "--shot"},
+        {{"--shot", ":a.bmp"}, "--shot"},
+        {{"--shot", "x:a.bmp"}, "--shot"},
+        {{"--level"}, "--level"},
+        {{"--level", "../../etc/passwd"}, "--level"},
+        {{"--level", "/abs.lv2"}, "--level"},
+        {{"--dump", ""}, "--dump"},
+        {{"--script", ""}, "--script"},
+        {{"--headless=yes"}, "--headless"},
+    };
+    for (const Case& c : cases) {
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.expected_in_error), std::string::npos) << c.args[0] << " -> " << error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Start-up on machines that are short of something: no full-screen mode, no
+// second video page, no 72 Hz, no sound, no joystick, no input at all, no
+// datafile.
+#include <allegro.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/common/test_support.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+// A pretend machine.
+struct Machine {
+    bool full_screen = true;
+    bool windowed = true;
+    int pages = 2;
+    int rate = 72;
+    bool sound = true;
+    bool joystick_driver = true;
+    int joysticks = 1;
+    bool keyboard = true;
+    bool mouse = true;
+    std::vector<int> modes_asked;
+    int pages_made = 0;
+};
+Machine machine;
+
+int fake_set_mode(int card, int, int) {
+    machine.modes_asked.push_back(card);
+    if (card == GFX_AUTODETECT_FULLSCREEN) return machine.full_screen ? 0 : -1;
+    if (card == GFX_AUTODETECT_WINDOWED) return machine.windowed ? 0 : -1;
+    return 0;
+}
+BITMAP* fake_create_page(int w, int h) {
+    if (machine.pages_made >= machine.pages) return nullptr;
+    ++machine.pages_made;
+    return create_bitmap(w, h);  // memory stands in for video memory
+}
+int fake_refresh_rate(int) { return machine.rate; }
+int fake_install_sound() { return machine.sound ? 0 : -1; }
+int fake_install_joystick() { return machine.joystick_driver ? 0 : -1; }
+int fake_joystick_count() { return machine.joysticks; }
+int fake_install_keyboard() { return machine.keyboard ? 0 : -1; }
+int fake_install_mouse() { return machine.mouse ? 2 : -1; }
+
+class StartupTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        machine = Machine{};
+        startup_hooks = {fake_set_mode,         fake_create_page,    fake_refresh_rate,      fake_install_sound,
+                         fake_install_joystick, fake_joystick_count, fake_install_keyboard, fake_install_mouse};
+    }
+    bool logged(const std::string& text) {
+        return std::find(wait_log.begin(), wait_log.end(), text) != wait_log.end();
+    }
+};
+
+TEST_F(StartupTest, FullScreenAndTwoPagesGivePageFlipping) {
+    ASSERT_TRUE(set_up_graphics());
+    EXPECT_TRUE(page_flipping);
+    EXPECT_EQ(draw_buffer, page_b);
+    EXPECT_NE(page_a, nullptr);
+    EXPECT_EQ(machine.modes_asked, std::vector<int>{GFX_AUTODETECT_FULLSCREEN});
+    EXPECT_EQ(getpixel(draw_buffer, 0, 0), makecol(0, 0, 0));
+    check_refresh_rate();  // 72 Hz: page flipping stays
+    EXPECT_TRUE(page_flipping);
+    EXPECT_EQ(draw_buffer, page_b);
+}
+
+TEST_F(StartupTest, NoFullScreenModeOpensAWindow) {
+    machine.full_screen = false;
+    ASSERT_TRUE(set_up_graphics());
+    EXPECT_TRUE(windowed_fallback);
+    EXPECT_EQ(machine.modes_asked, (std::vector<int>{GFX_AUTODETECT_FULLSCREEN, GFX_AUTODETECT_WINDOWED}));
+    EXPECT_TRUE(wait_log.empty());
+}
+
+TEST_F(StartupTest, NoModeAtAllIsReportedAndFails) {
+    machine.full_screen = false;
+    machine.windowed = false;
+    EXPECT_FALSE(set_up_graphics());
+    EXPECT_EQ(machine.modes_asked,
+              (std::vector<int>{GFX_AUTODETECT_FULLSCREEN, GFX_AUTODETECT_WINDOWED, GFX_TEXT}));
+    ASSERT_EQ(wait_log.size(), 1u);
+    EXPECT_EQ(wait_log[0].rfind("Error setting video mode", 0), 0u) << wait_log[0];
+}
+
+TEST_F(StartupTest, OnlyOneVideoPageFallsBackToDoubleBuffering) {
+    for (int pages : {1, 0}) {
+        machine = Machine{};
+        machine.pages = pages;
+        page_flipping = true;
+        ASSERT_TRUE(set_up_graphics()) << pages;
+        EXPECT_FALSE(page_flipping) << pages;
+        EXPECT_TRUE(page_memory_short) << pages;
+        EXPECT_EQ(page_a, nullptr);
+        EXPECT_EQ(page_b, nullptr);
+        ASSERT_NE(draw_buffer, nullptr);
+        EXPECT_FALSE(is_video_bitmap(draw_buffer));
+        EXPECT_EQ(draw_buffer->w, SCREEN_WIDTH);
+        EXPECT_TRUE(wait_log.empty()) << "not a failure";
+        check_refresh_rate();  // says so on the start-up screen, stays in double buffering
+        EXPECT_FALSE(page_flipping);
+        destroy_bitmap(draw_buffer);
+        draw_buffer = nullptr;
+    }
+}
+
+TEST_F(StartupTest, RefreshRateOtherThan72SwitchesToDoubleBuffering) {
+    for (int rate : {0, 60, 75}) {
+        machine = Machine{};
+        machine.rate = rate;
+        page_flipping = true;
+        ASSERT_TRUE(set_up_graphics());
+        ASSERT_TRUE(page_flipping);
+        check_refresh_rate();
+        EXPECT_FALSE(page_flipping) << rate;
+        EXPECT_EQ(page_a, nullptr);
+        EXPECT_EQ(page_b, nullptr);
+        ASSERT_NE(draw_buffer, nullptr);
+        EXPECT_FALSE(is_video_bitmap(draw_buffer));
+        destroy_bitmap(draw_buffer);
+        draw_buffer = nullptr;
+    }
+}
+
+TEST_F(StartupTest, MissingSoundAndJoystickAreSurvived) {
+    machine.sound = false;
+    machine.joystick_driver = false;
+    draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    EXPECT_TRUE(set_up_input());
+    set_up_sound();
+    EXPECT_FALSE(joystick_present);
+    EXPECT_FALSE(sound_present);
+    EXPECT_TRUE(keyboard_present);
+    EXPECT_TRUE(mouse_present);
+    EXPECT_TRUE(wait_log.empty());
+}
+
+TEST_F(StartupTest, InputDevicesDecideWhetherStartUpGoesOn) {
+    struct Case {
+        bool keyboard, mouse;
+        int joysticks;
+        bool goes_on;
+        const char* message;  // nullptr: none
+    } cases[] = {
+        {true, true, 1, true, nullptr},
+        {true, false, 0, true, nullptr},
+        {false, true, 0, true, "Cannot find keyboard"},
+        {false, false, 1, true, "Cannot find keyboard"},
+        {false, false, 0, false, "No form of input available"},
+    };
+    draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    for (const Case& c : cases) {
+        machine = Machine{};
+        machine.keyboard = c.keyboard;
+        machine.mouse = c.mouse;
+        machine.joysticks = c.joysticks;
+        wait_log.clear();
+        EXPECT_EQ(set_up_input(), c.goes_on);
+        EXPECT_EQ(keyboard_present, c.keyboard);
+        EXPECT_EQ(mouse_present, c.mouse);
+        EXPECT_EQ(joystick_present, c.joysticks > 0);
+        if (c.message) {
+            EXPECT_TRUE(logged(c.message)) << c.message;
+        } else {
+            EXPECT_TRUE(wait_log.empty());
+        }
+    }
+}
+
+TEST_F(StartupTest, MissingDatafileStopsTheGameAfterAKey) {
+    std::string dir = make_temp_dir("nodat");
+    executable_path = dir + "/pawbrawl";
+    EXPECT_FALSE(load_game_datafile());
+    EXPECT_TRUE(quit_requested);
+    EXPECT_TRUE(logged(": Datafile not found"));
+    EXPECT_EQ(game_datafile, nullptr);
+    rmdir(dir.c_str());
+}
+
+// An Allegro datafile of one plain data object: it loads, but lacks the
+// bitmap and fonts the game needs.
+std::string one_object_datafile() {
+    std::string bytes;
+    auto put32 = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xff);
+    };
+    put32(0x736C682E);  // uncompressed packfile
+    put32(DAT_ID('A', 'L', 'L', '.'));
+    put32(1);
+    put32(DAT_ID('D', 'A', 'T', 'A'));
+    put32(4);
+    put32(4);
+    bytes += "paws";
+    return bytes;
+}
+
+TEST_F(StartupTest, WrongDatafileIsToldAndStartUpGoesOn) {
+    std::string dir = make_temp_dir("wrongdat");
+    ASSERT_EQ(mkdir((dir + "/dat").c_str(), 0755), 0);
+    ASSERT_TRUE(write_file_bytes(dir + "/dat/data_001.dat", one_object_datafile()));
+    executable_path = dir + "/pawbrawl";
+    EXPECT_TRUE(load_game_datafile());
+    EXPECT_FALSE(quit_requested);
+    EXPECT_TRUE(logged(": Wrong Datafile"));
+    EXPECT_NE(game_datafile, nullptr);
+    EXPECT_EQ(message_font, nullptr);
+    EXPECT_EQ(datafile_bitmap, nullptr);
+    unload_datafile(game_datafile);
+    game_datafile = nullptr;
+    remove((dir + "/dat/data_001.dat").c_str());
+    rmdir((dir + "/dat").c_str());
+    rmdir(dir.c_str());
+}
+
+TEST_F(StartupTest, TheGamesDatafileHasEverythingItNeeds) {
+    executable_path = game_dir() + "/pawbrawl";
+    if (read_file_bytes(resolve_data_path("dat/data_001.dat")).empty()) GTEST_SKIP() << "data not built";
+    EXPECT_TRUE(load_game_datafile());
+    EXPECT_TRUE(wait_log.empty());
+    EXPECT_NE(datafile_bitmap, nullptr);
+    EXPECT_NE(banner_font, nullptr);
+    EXPECT_NE(message_font, nullptr);
+    EXPECT_NE(small_font, nullptr);
+    unload_datafile(game_datafile);
+    game_datafile = nullptr;
+    datafile_bitmap = nullptr;
+    banner_font = message_font = small_font = nullptr;
+}
+
+TEST_F(StartupTest, MissingImageNamesTheFile) {
+    std::string dir = make_temp_dir("noimg");
+    executable_path = dir + "/pawbrawl";
+    EXPECT_EQ(load_image("images/ops/loading.gif"), nullptr);
+    ASSERT_EQ(wait_log.size(), 1u);
+    EXPECT_EQ(wait_log[0], "images/ops/loading.gif");
+    rmdir(dir.c_str());
+}
+
+}  // namespace
