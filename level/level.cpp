@@ -1,6 +1,7 @@
 #include "level/level.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "level/error_box.h"
 #include "level/line_reader.h"
@@ -76,6 +77,9 @@ struct LevelReader {
     size_t door_cursor = 0;  // 1-based; 0 = not looked up since the header
     int32_t switch_number = 0;
     size_t switch_cursor = 0;
+    // Positions (1-based) by number; the lists start empty and only grow, so
+    // a file with thousands of sections still reads in linear time.
+    std::unordered_map<int32_t, size_t> door_numbers, switch_numbers;
 
     void params_line(const Line& line) {
         for (const IntKey& k : LEVEL_INT_KEYS_BEFORE_TITLE)
@@ -97,17 +101,13 @@ struct LevelReader {
 
     void door_line(const Line& line) {
         if (door_cursor == 0) {
-            for (size_t i = lv.doors.size(); i > 0; --i)
-                if (lv.doors[i - 1].number == door_number) {
-                    door_cursor = i;
-                    break;
-                }
-            if (door_cursor == 0) {
+            auto [it, added] = door_numbers.try_emplace(door_number, lv.doors.size() + 1);
+            if (added) {
                 Door d;
                 d.number = door_number;
                 lv.doors.push_back(d);
-                door_cursor = lv.doors.size();
             }
+            door_cursor = it->second;
         }
         Door& d = lv.doors[door_cursor - 1];
         for (const DoorIntKey& k : DOOR_INT_KEYS)
@@ -141,13 +141,9 @@ struct LevelReader {
 
     void switch_line(const Line& line) {
         if (switch_cursor != 0) return;
-        for (size_t i = lv.switches.size(); i > 0; --i)
-            if (lv.switches[i - 1].number == switch_number) {
-                switch_cursor = i;
-                return;
-            }
-        lv.switches.push_back(Switch{switch_number, line.starts_with("on")});
-        switch_cursor = lv.switches.size();
+        auto [it, added] = switch_numbers.try_emplace(switch_number, lv.switches.size() + 1);
+        if (added) lv.switches.push_back(Switch{switch_number, line.starts_with("on")});
+        switch_cursor = it->second;
     }
 
     // "2 red bear (320, 96)": map, blank, name, blank, "(" x "," y ")".

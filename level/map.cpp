@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "level/error_box.h"
 #include "level/line_reader.h"
@@ -162,17 +163,22 @@ void load_background_image(Background& b) {
     b.image = load_image(path);
 }
 
-// The record numbered `number` in `list` (the last match wins), or a new one
-// with its defaults appended. Returns the 1-based cursor.
+// Position (1-based) of each number in one of the map's lists while a block
+// is read. The lists start empty and only grow, so a lookup stays constant
+// time even in a file with thousands of records.
+using NumberIndex = std::unordered_map<int32_t, size_t>;
+
+// The cursor of the record numbered `number` in `list`, or of a new one with
+// its defaults appended.
 template <typename Record, typename Made>
-size_t find_or_add(std::vector<Record>& list, int32_t number, Made made) {
-    for (size_t i = list.size(); i > 0; --i)
-        if (list[i - 1].number == number) return i;
+size_t find_or_add(std::vector<Record>& list, NumberIndex& index, int32_t number, Made made) {
+    auto [it, added] = index.try_emplace(number, list.size() + 1);
+    if (!added) return it->second;
     Record r;
     r.number = number;
     list.push_back(r);
     made(list.back());
-    return list.size();
+    return it->second;
 }
 
 struct MapReader {
@@ -182,6 +188,7 @@ struct MapReader {
     Section section = Section::none;
     int32_t record_number = 0;
     size_t cursor = 0;
+    NumberIndex tile_numbers, zone_numbers, ramp_numbers, background_numbers;
 
     void params_line(const Line& line) {
         for (const IntKey& k : MAP_INT_KEYS_BEFORE_TITLE)
@@ -235,16 +242,15 @@ struct MapReader {
                 return;
             }
         int32_t tile = read_int(line.text);
-        for (TileIndexEntry& e : m.tile_index)
-            if (e.number == tile) {
-                e.file = name;
-                return;
-            }
-        m.tile_index.push_back(TileIndexEntry{tile, name});
+        auto [it, added] = tile_numbers.try_emplace(tile, m.tile_index.size());
+        if (added)
+            m.tile_index.push_back(TileIndexEntry{tile, name});
+        else
+            m.tile_index[it->second].file = name;
     }
 
     void camera_line(const Line& line) {
-        if (cursor == 0) cursor = find_or_add(m.camera_zones, record_number, [](CameraZone&) {});
+        if (cursor == 0) cursor = find_or_add(m.camera_zones, zone_numbers, record_number, [](CameraZone&) {});
         CameraZone& z = m.camera_zones[cursor - 1];
         for (const ZoneKey& k : ZONE_KEYS)
             if (line.starts_with(k.key)) {
@@ -254,7 +260,7 @@ struct MapReader {
     }
 
     void ramp_line(const Line& line) {
-        if (cursor == 0) cursor = find_or_add(m.ramps, record_number, [](Ramp&) {});
+        if (cursor == 0) cursor = find_or_add(m.ramps, ramp_numbers, record_number, [](Ramp&) {});
         Ramp& r = m.ramps[cursor - 1];
         for (const RampKey& k : RAMP_KEYS)
             if (line.starts_with(k.key)) {
@@ -264,7 +270,7 @@ struct MapReader {
     }
 
     void background_line(const Line& line) {
-        if (cursor == 0) cursor = find_or_add(m.backgrounds, record_number, load_background_image);
+        if (cursor == 0) cursor = find_or_add(m.backgrounds, background_numbers, record_number, load_background_image);
         Background& b = m.backgrounds[cursor - 1];
         std::string_view v = line.view();
         if (v == "loop x") b.loop_x = true;

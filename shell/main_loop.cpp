@@ -156,6 +156,10 @@ int run_game(int argc, char** argv) {
         fprintf(stderr, "pawbrawl: %s\n%s", error.c_str(), options_usage);
         return EXIT_BAD_USAGE;
     }
+    if (options.help) {
+        fputs(options_usage, stdout);
+        return EXIT_OK;
+    }
     if (!options.script_file.empty()) {
         if (!load_script(options.script_file, active_script, error)) {
             fprintf(stderr, "pawbrawl: %s: %s\n", options.script_file.c_str(), error.c_str());

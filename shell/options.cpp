@@ -9,7 +9,15 @@
 
 const char* const options_usage =
     "usage: pawbrawl [--headless] [--seed N] [--level NAME] [--script FILE]\n"
-    "                [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n";
+    "                [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
+    "  --headless      no display, sound or keyboard; one tick per pass, waits answer at once\n"
+    "  --seed N        seed the random generator with N instead of the time\n"
+    "  --level NAME    skip the title and play \"levels and maps/NAME\"\n"
+    "  --script FILE   keys from FILE: lines \"T KEY...\" (from tick T on exactly these keys\n"
+    "                  are down), optionally \"MOUSE x y\" MOUSE_LEFT MOUSE_RIGHT; # comments\n"
+    "  --ticks N       end after tick N\n"
+    "  --shot N:FILE   save the frame presented after tick N as a BMP (repeatable)\n"
+    "  --dump FILE     write the game's state at the end (- for standard output)\n";
 
 namespace {
 
@@ -48,7 +56,9 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
             return true;
         };
 
-        if (name == "--headless") {
+        if (name == "--help" || name == "-h") {
+            out.help = true;
+        } else if (name == "--headless") {
             if (inline_value) {
                 error = "--headless takes no value";
                 return false;

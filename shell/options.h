@@ -18,6 +18,7 @@ struct RunOptions {
     int32_t ticks = -1;       // end after this tick; -1 = no limit
     std::vector<FrameShot> shots;
     std::string dump_file;    // "-" = standard output; empty = no dump
+    bool help = false;        // --help: print the usage and end
 };
 
 // Parses argv[1..]. On a bad option returns false with the reason in `error`.

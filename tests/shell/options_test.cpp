@@ -47,6 +47,15 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_EQ(o.dump_file, "-");
 }
 
+TEST(Options, HelpIsAskedFor) {
+    for (const char* flag : {"--help", "-h"}) {
+        RunOptions o;
+        std::string error;
+        ASSERT_TRUE(parse({"--headless", flag}, o, error)) << flag;
+        EXPECT_TRUE(o.help) << flag;
+    }
+}
+
 TEST(Options, BadOnesAreRefusedWithAReason) {
     struct Case {
         std::vector<std::string> args;
