@@ -17,7 +17,7 @@ bool start() {
     set_color_depth(16);
     install_gif_format();
     // Keeps each run quick; the limit itself is what is being exercised.
-    gif_max_pixels = 1L << 20;
+    gif_max_pixels = 1L << 16;
     return true;
 }
 

@@ -25,6 +25,10 @@ namespace {
 constexpr int32_t ENTERABLE_LAST = DOOR_BASE + 999;  // doors 1 to 999 can be entered
 constexpr int32_t WHITE = pack_rgb(255, 255, 255);
 
+// Door types without a picture already reported in this level: a broken
+// level is told once per type, not on every frame.
+std::set<int> reported_bad_types;
+
 Door* find_door(int number) {
     for (Door& door : level.doors)
         if (door.number == number) return &door;
@@ -74,6 +78,7 @@ void pass_through(int32_t code) {
 
 void build_door_markers() {
     door_markers.clear();
+    reported_bad_types.clear();
     for (const Door& door : level.doors) {
         DoorMarker marker;
         marker.type = door.type;
@@ -125,14 +130,11 @@ void try_door(int code) {
 
 void draw_doors() {
     if (!draw_buffer) return;
-    // A type without a picture is a broken level; say so once per type
-    // rather than on every frame.
-    static std::set<int> reported;
     const int ox = to_px(view_x), oy = to_px(view_y);
     for (const DoorMarker& marker : door_markers) {
         if (marker.x == -1 || marker.y == -1 || marker.map != level.current_map) continue;
         if (marker.type < 1 || marker.type > DOOR_TYPE_COUNT) {
-            if (reported.insert(marker.type).second) show_alert("bad door images");
+            if (reported_bad_types.insert(marker.type).second) show_alert("bad door images");
             continue;
         }
         if (BITMAP* image = door_images[marker.type])

@@ -71,6 +71,8 @@ constexpr CountedSolutionKey COUNTED_SOLUTION_KEYS[] = {
 };
 
 struct LevelReader {
+    explicit LevelReader(Level& target) : lv(target) {}
+
     Level& lv;
     Section section = Section::none;
     int32_t door_number = 0;
@@ -268,7 +270,7 @@ void clear_level(Level& lv) {
 
 void read_level_text(Level& lv, std::string_view text) {
     clear_level(lv);
-    LevelReader reader{lv};
+    LevelReader reader(lv);
     reader.run(text);
 }
 

@@ -182,6 +182,8 @@ size_t find_or_add(std::vector<Record>& list, NumberIndex& index, int32_t number
 }
 
 struct MapReader {
+    MapReader(Map& target, int block_number, const std::string& file) : m(target), number(block_number), path(file) {}
+
     Map& m;
     int number;
     const std::string& path;
@@ -426,7 +428,7 @@ bool read_map_text(Map& m, std::string_view text, int number, const std::string&
         show_alert("map: map not found in lv2 file\n" + path);
         return false;
     }
-    MapReader reader{m, number, path};
+    MapReader reader(m, number, path);
     return reader.block(in);
 }
 

@@ -33,7 +33,7 @@ BITMAP* switch_picture_for(int32_t code, int& raise) {
         int n = code - LEVER_BASE;
         if (n < 1 || n > SWITCH_GRAPHICS_COUNT) return nullptr;
         const SwitchGraphics& g = tile_set.switches[n - 1];
-        raise = 0;
+        raise = LEVER_RAISE;
         return switch_state(n) ? g.lever_on : g.lever_off;
     }
     return nullptr;
@@ -57,7 +57,7 @@ void draw_layer(int layer) {
     for (const TileImage& t : tile_set.tiles) widen(reach_w, reach_h, t.image);
     if (layer == 3) widen(reach_w, reach_h, tile_set.destructible);
     if (layer == 2) {
-        raise = 0;
+        raise = LEVER_RAISE;
         for (const SwitchGraphics& g : tile_set.switches)
             for (const BITMAP* b : {g.block_solid, g.block_ghost, g.lever_on, g.lever_off}) widen(reach_w, reach_h, b);
     }

@@ -115,10 +115,6 @@ std::string locate_executable(const char* argv0) {
     return locate_executable_from_argv0(argv0, getenv("PATH"));
 }
 
-namespace {
-
-// Plays NAME instead of the title; when it is part of the world, the
-// campaign goes on from there.
 int start_named_level(const std::string& name) {
     for (size_t i = 0; i < world.levels.size(); ++i) {
         if (world.levels[i].file == name) {
@@ -128,6 +124,8 @@ int start_named_level(const std::string& name) {
     }
     return load_level(name);
 }
+
+namespace {
 
 void write_dump(const std::string& target) {
     if (target.empty()) return;

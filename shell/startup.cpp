@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "game/resources.h"
+#include "level/map.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
 #include "support/gif_reader.h"
@@ -59,6 +60,7 @@ std::string error_text() { return allegro_error; }
 
 bool make_memory_draw_buffer() {
     draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (draw_buffer) clear_to_color(draw_buffer, makecol(0, 0, 0));
     return draw_buffer != nullptr;
 }
 
@@ -315,6 +317,7 @@ void shut_down() {
     datafile_bitmap = nullptr;
     banner_font = message_font = small_font = nullptr;
     free_catalogue();
+    clear_map(current_map);  // the map in play owns its background images
     free_visible_stand_in();
     ttf_exit();
 }

@@ -122,27 +122,47 @@ void sprite_line16(const uint16_t* s, const uint16_t* d, uint16_t* out, int n, i
     for (; i < n; i++) out[i] = s[i] == L.mask_colour ? d[i] : sprite_pixel16(s[i], d[i], f, L);
 }
 
+// The destination's part of every component is found with two multiplies
+// for eight pixels: red and blue are isolated together, the high half of
+// the product gives red * weight exactly (blue's product stays below bit
+// 16) and the low half gives blue * weight in its low bits (below red's).
+#if defined(__SSE2__)
+inline __m128i rect_vector16(__m128i vd, __m128i rb_mask, __m128i g_mask, __m128i red_mul, __m128i weight,
+                             __m128i red_keep, __m128i green_keep, __m128i low5, __m128i cterm,
+                             int red_up) {
+    const __m128i rb = _mm_and_si128(vd, rb_mask);
+    const __m128i hi = _mm_mulhi_epu16(rb, red_mul);    // red * weight
+    const __m128i lo = _mm_mullo_epi16(rb, weight);      // blue * weight in bits 0-9
+    const __m128i gp = _mm_mullo_epi16(_mm_and_si128(vd, g_mask), weight);  // (green * weight) << 5
+    const __m128i r = _mm_and_si128(_mm_sll_epi16(hi, _mm_cvtsi32_si128(red_up)), red_keep);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(gp, 5), green_keep);
+    const __m128i b = _mm_and_si128(_mm_srli_epi16(lo, 5), low5);
+    return _mm_add_epi16(_mm_or_si128(_mm_or_si128(r, g), b), cterm);
+}
+#endif
+
 void rect_line16(const uint16_t* d, uint16_t* out, int n, int cr, int cg, int cb, int g, const Layout16& L) {
     int i = 0;
 #if defined(__SSE2__)
     if (blend_use_vectors) {
-        const __m128i vg = _mm_set1_epi16(static_cast<short>(g));
+        const int red_mask = 0x1F << L.red_shift;
+        const int green_mask = L.green_mask << 5;
+        const __m128i rb_mask = _mm_set1_epi16(static_cast<short>(red_mask | 0x1F));
+        const __m128i g_mask = _mm_set1_epi16(static_cast<short>(green_mask));
+        const __m128i red_mul = _mm_set1_epi16(static_cast<short>(g << (16 - L.red_shift)));
+        const __m128i weight = _mm_set1_epi16(static_cast<short>(g));
+        const __m128i red_keep = _mm_set1_epi16(static_cast<short>(red_mask));
+        const __m128i green_keep = _mm_set1_epi16(static_cast<short>(green_mask));
         const __m128i low5 = _mm_set1_epi16(0x1F);
-        const __m128i gmask = _mm_set1_epi16(static_cast<short>(L.green_mask));
-        const __m128i rs_shift = _mm_cvtsi32_si128(L.red_shift);
-        const __m128i vcr = _mm_set1_epi16(static_cast<short>(cr));
-        const __m128i vcg = _mm_set1_epi16(static_cast<short>(cg));
-        const __m128i vcb = _mm_set1_epi16(static_cast<short>(cb));
-        for (; i + 8 <= n; i += 8) {
-            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i r = _mm_add_epi16(
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vd, rs_shift), low5), vg), 5), vcr);
-            const __m128i gg = _mm_add_epi16(
-                _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vd, 5), gmask), vg), 5), vcg);
-            const __m128i b =
-                _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(vd, low5), vg), 5), vcb);
+        const __m128i cterm = _mm_set1_epi16(static_cast<short>((cr << L.red_shift) | (cg << 5) | cb));
+        const int red_up = L.red_shift - 5;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 8));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, rs_shift), _mm_slli_epi16(gg, 5)), b));
+                             rect_vector16(a, rb_mask, g_mask, red_mul, weight, red_keep, green_keep, low5, cterm, red_up));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
+                             rect_vector16(b, rb_mask, g_mask, red_mul, weight, red_keep, green_keep, low5, cterm, red_up));
         }
     }
 #endif

@@ -7,6 +7,8 @@
 #include "game/frame.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/resources.h"
+#include "hud/hud.h"
 #include "level/map.h"
 #include "shell/shell.h"
 #include "tests/game/flow_fixture.h"
@@ -107,4 +109,33 @@ TEST_F(FlowTest, TheMessageLineShowsWhileItsTimerRuns) {
     game.message_timer = 0;
     draw_frame();
     EXPECT_EQ(white_pixels(), before);
+}
+
+TEST_F(FlowTest, TheHudShowsInPlayButNotOnTheTitleOrUnderOverlays) {
+    load_test_level();
+    BITMAP* hearts = create_bitmap(60, 8);
+    clear_to_color(hearts, IMAGE);
+    stat_hearts_image = hearts;
+    hud_slide_left = hud_slide_sides = 0;
+    struct Case {
+        int32_t state;
+        bool debug, edit, hud;
+    };
+    const Case cases[] = {
+        {STATE_PLAYING, false, false, true}, {STATE_INTRO, false, false, true},
+        {STATE_FINISHED, false, false, true}, {STATE_TITLE, false, false, false},
+        {STATE_PLAYING, true, false, false}, {STATE_PLAYING, false, true, false},
+    };
+    for (const Case& c : cases) {
+        game.state = c.state;
+        game.debug_mode = c.debug;
+        game.edit_mode = c.edit;
+        game.finish_countdown = 100;  // no results prompt
+        clear_bitmap(draw_buffer);
+        draw_frame();
+        EXPECT_EQ(getpixel(draw_buffer, 80, 12) == IMAGE, c.hud)
+            << "state " << c.state << " debug " << c.debug << " edit " << c.edit;
+    }
+    stat_hearts_image = nullptr;
+    destroy_bitmap(hearts);
 }

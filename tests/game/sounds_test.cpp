@@ -74,13 +74,26 @@ TEST_F(SoundTest, FewSplatsStillEndTheChoice) {
         {0, {-1, -1, -1}},
         {1, {0, 0, 0}},
         {2, {1, 0, 1, 0}},  // they take turns
-        {3, {1, 2, 0, 1, 2}},  // the only one left each time
     };
     for (const Case& c : cases) {
         reset_sound_memory();
         splat_samples.clear();
         for (int i = 0; i < c.loaded; ++i) splat_samples.push_back(make());
         for (size_t i = 0; i < c.picks.size(); ++i) EXPECT_EQ(choose_splat(), c.picks[i]) << c.loaded << " splats, call " << i;
+    }
+}
+
+TEST_F(SoundTest, WithThreeSplatsEachPickIsTheOneNotPlayedLast) {
+    for (int i = 0; i < 3; ++i) splat_samples.push_back(make());
+    int older = choose_splat();
+    int newer = choose_splat();
+    EXPECT_NE(older, 0);  // the memory starts at splat 0
+    EXPECT_NE(older, newer);
+    for (int i = 0; i < 20; ++i) {
+        const int pick = choose_splat();
+        EXPECT_EQ(pick, 3 - older - newer);
+        older = newer;
+        newer = pick;
     }
 }
 

@@ -56,6 +56,10 @@ void reset_world() {
     clear_level(level);
     level.enemies.clear();
     level.power_ups.clear();
+    // Tests keep references to the bears, items and doors they place.
+    level.enemies.reserve(64);
+    level.power_ups.reserve(64);
+    level.doors.reserve(64);
     clear_map(current_map);
     current_map.width = 40;
     current_map.height = 20;

@@ -50,7 +50,8 @@ void set_cell(int cx, int cy, int32_t code);
 // Cells [from, to] of a row get `code` (solid on every side by default).
 void fill_row(int row, int from, int to, int32_t code = 11);
 void fill_column(int column, int from, int to, int32_t code = 11);
-// A bear of `kind` at (x, y) on `map`, counted as alive.
+// A bear of `kind` at (x, y) on `map`, counted as alive. The references the
+// place_ helpers return stay valid for up to 64 of each.
 Enemy& place_bear(int32_t kind, int x, int y, int map = 1);
 PowerUp& place_item(int32_t kind, float x, float y, int map = 1);
 Door& place_door(int number, int32_t type, int32_t solution = SOLUTION_NONE);

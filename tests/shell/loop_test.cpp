@@ -175,3 +175,27 @@ TEST_F(LoopTest, ExecutableIsFoundThroughLinksAndPath) {
 }
 
 }  // namespace
+
+#include "level/world.h"
+
+namespace {
+
+TEST_F(ShellTest, NamedLevelContinuesTheWorldFromItsPlace) {
+    executable_path = game_dir() + "/pawbrawl";
+    if (read_file_bytes(resolve_data_path("levels and maps/level_2.lv2")).empty()) GTEST_SKIP() << "data not built";
+    headless_mode = true;
+    World saved = world;
+    world.levels = {{1, "level_1.lv2"}, {2, "level_2.lv2"}};
+    world.current_level_index = -1;
+    EXPECT_EQ(start_named_level("level_2.lv2"), 0);
+    EXPECT_EQ(world.current_level_index, 1);
+    EXPECT_EQ(game.current_level_name, "level_2.lv2");
+
+    world.current_level_index = -1;
+    EXPECT_NE(start_named_level("no_such_level.lv2"), 0);
+    EXPECT_EQ(world.current_level_index, -1);
+    world = saved;
+    shut_down();  // releases what the level loaded
+}
+
+}  // namespace

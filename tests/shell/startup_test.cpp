@@ -48,6 +48,14 @@ int fake_joystick_count() { return machine.joysticks; }
 int fake_install_keyboard() { return machine.keyboard ? 0 : -1; }
 int fake_install_mouse() { return machine.mouse ? 2 : -1; }
 
+// Pixels of `colour` in rows [top, top + 8) of the frame buffer: a status line.
+int pixels_in_band(int top, int colour) {
+    int found = 0;
+    for (int y = top; y < top + 8; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) found += getpixel(draw_buffer, x, y) == colour;
+    return found;
+}
+
 class StartupTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -107,6 +115,7 @@ TEST_F(StartupTest, OnlyOneVideoPageFallsBackToDoubleBuffering) {
         EXPECT_TRUE(wait_log.empty()) << "not a failure";
         check_refresh_rate();  // says so on the start-up screen, stays in double buffering
         EXPECT_FALSE(page_flipping);
+        EXPECT_GT(pixels_in_band(SCREEN_HEIGHT - 72, makecol(223, 64, 0)), 0) << pages;
         destroy_bitmap(draw_buffer);
         draw_buffer = nullptr;
     }
@@ -125,6 +134,10 @@ TEST_F(StartupTest, RefreshRateOtherThan72SwitchesToDoubleBuffering) {
         EXPECT_EQ(page_b, nullptr);
         ASSERT_NE(draw_buffer, nullptr);
         EXPECT_FALSE(is_video_bitmap(draw_buffer));
+        // Three lines tell the player why and what to do.
+        EXPECT_GT(pixels_in_band(SCREEN_HEIGHT - 72, makecol(223, 64, 0)), 0) << rate;
+        EXPECT_GT(pixels_in_band(SCREEN_HEIGHT - 58, makecol(223, 128, 23)), 0) << rate;
+        EXPECT_GT(pixels_in_band(SCREEN_HEIGHT - 44, makecol(223, 128, 23)), 0) << rate;
         destroy_bitmap(draw_buffer);
         draw_buffer = nullptr;
     }
@@ -242,6 +255,28 @@ TEST_F(StartupTest, MissingImageNamesTheFile) {
     ASSERT_EQ(wait_log.size(), 1u);
     EXPECT_EQ(wait_log[0], "images/ops/loading.gif");
     rmdir(dir.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, ShutdownFreesTheFrameBuffersOnceInEitherMode) {
+    // Page flipping, double buffering after a refresh-rate switch, and
+    // double buffering from the start (sanitizers catch a second free).
+    for (int variant = 0; variant < 3; ++variant) {
+        machine = Machine{};
+        if (variant == 1) machine.rate = 60;
+        if (variant == 2) machine.pages = 1;
+        page_flipping = true;
+        ASSERT_TRUE(set_up_graphics()) << variant;
+        check_refresh_rate();
+        shut_down();
+        EXPECT_EQ(draw_buffer, nullptr) << variant;
+        EXPECT_EQ(page_a, nullptr) << variant;
+        EXPECT_EQ(page_b, nullptr) << variant;
+        EXPECT_EQ(game_datafile, nullptr) << variant;
+    }
 }
 
 }  // namespace

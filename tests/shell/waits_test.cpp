@@ -118,3 +118,34 @@ TEST_F(WaitTest, HeadlessPrintsEachMessageOnStandardOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellTest, MessageBoxFramesItsTextOnTheVisibleSurface) {
+    BITMAP* surface = visible_surface();
+    ASSERT_NE(surface, nullptr);
+    clear_to_color(surface, makecol(0, 0, 0));
+    const char* text = "unable to load level";
+    int len = text_length(message_font ? message_font : font, text);
+    message_box("%s", text);
+    int box = makecol(64, 16, 0);
+    int left = SCREEN_WIDTH / 2 - (len + 40) / 2;
+    int right = SCREEN_WIDTH / 2 + (len + 20) / 2;
+    struct Probe {
+        int x, y;
+        bool inside;
+    } probes[] = {
+        {left, 100, true},      {right, SCREEN_HEIGHT - 100, true}, {left - 1, 110, false},
+        {right + 1, 110, false}, {left + 2, 99, false},              {left + 2, SCREEN_HEIGHT - 99, false},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(getpixel(surface, p.x, p.y) == box, p.inside) << p.x << "," << p.y;
+    // The text is in its colour somewhere inside the box.
+    int text_colour = makecol(255, 160, 128), found = 0;
+    for (int y = 100; y <= SCREEN_HEIGHT - 100; ++y)
+        for (int x = left; x <= right; ++x) found += getpixel(surface, x, y) == text_colour;
+    EXPECT_GT(found, 0);
+    ASSERT_EQ(wait_log.size(), 1u);
+    EXPECT_EQ(wait_log[0], text);
+}
+
+}  // namespace
