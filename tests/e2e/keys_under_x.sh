@@ -27,13 +27,17 @@ sleep 1
 game_ended && fail "the game ended during the start-up wait"
 shot_exists && fail "a screenshot was taken while the start-up wait was still on"
 
-# A fresh press of an action key ends the wait.
-press a
-sleep 1
-
-# 2. F12 while held writes the picture.
-xdotool keydown F12
-wait_for 50 shot_exists || { xdotool keyup F12; fail "holding F12 wrote no screenshot.bmp"; }
+# A fresh press of an action key ends the wait, then F12 while held writes
+# the picture. (On a slow machine the first press may come before the wait
+# has begun, and a key already down when it begins does not count: press again.)
+for attempt in 1 2 3; do
+  press a
+  sleep 1
+  xdotool keydown F12
+  wait_for 40 shot_exists && break
+  xdotool keyup F12
+done
+shot_exists || fail "after pressing A, holding F12 wrote no screenshot.bmp"
 # Still held: every pass writes it again.
 sleep 0.3
 rm -f "$shot"

@@ -18,8 +18,12 @@ wait_for 150 game_window || fail "no game window appeared"
 sleep 1.5
 game_ended && fail "the game ended without waiting for a key"
 
-press space
-wait_game_end 100 || fail "a key press did not end the game"
+# (A press that comes before the message is up is not the answer: press again.)
+for attempt in 1 2 3; do
+  press space
+  wait_game_end 40 && break
+done
+[ -z "$game_pid" ] || fail "a key press did not end the game"
 [ "$game_status" -ne 0 ] || fail "the game ended with status 0 although start-up failed"
 grep -qx "initialization failed" "$work/messages.log" || fail "no \"initialization failed\" message box"
 echo "PASS"

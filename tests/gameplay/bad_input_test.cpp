@@ -108,3 +108,51 @@ TEST_F(BadInputTest, AbsurdMapSizesAreHeldToTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every picture missing (as when the art is not installed): drawing skips
+// what it cannot show, on a real buffer and with no buffer at all.
+TEST_F(BadInputTest, DrawingWithoutAnyPicturesSkipsQuietly) {
+    fill_row(10, 0, 39);
+    place_bear(ENEMY_BLUE_BEAR, 100, 100).body.image = nullptr;
+    place_item(POWERUP_DIAMOND, 50, 50);
+    place_item(POWERUP_HEART, 80, 50);
+    place_door(1, DOOR_NORMAL);
+    set_cell(3, 3, DOOR_BASE + 1);
+    set_cell(4, 4, TRIGGER_BASE + 1);
+    build_door_markers();
+    place_door_markers();
+    build_triggers();
+    splat_marks.push_back({10, 100, 100});
+    pickup_popups.push_back({0, 0, 30, POWERUP_KEY});
+    bullets.push_back({100, 100, 1, 1, true});
+    shards.push_back({100, 100, 1, 1, 20, true, 2});
+    start_key_orbit(100, 100, POWERUP_KEY);
+    spawn_sparkles(100, 100, 0, 0, 10, 2, 5, 10, 20);
+    spawn_blood(5, 100, 100);
+    game.debug_mode = true;
+
+    BITMAP* nulls[] = {bloody_bear_image, bullet_image, trigger_on_image, trigger_off_image};
+    ASSERT_TRUE(std::all_of(std::begin(nulls), std::end(nulls), [](BITMAP* b) { return b == nullptr; }));
+    BITMAP* saved_buffer = draw_buffer;
+    for (bool with_buffer : {true, false}) {
+        draw_buffer = with_buffer ? create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT) : nullptr;
+        if (draw_buffer) clear_to_color(draw_buffer, 0);
+        draw_doors();
+        draw_triggers();
+        draw_enemies();
+        draw_splat_marks();
+        draw_blood();
+        draw_items();
+        draw_bullets();
+        draw_sparkles();
+        draw_orbiting_keys();
+        draw_shards();
+        draw_pickup_popups();
+        if (draw_buffer) destroy_bitmap(draw_buffer);
+    }
+    draw_buffer = saved_buffer;
+}
+
+}  // namespace
