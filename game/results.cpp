@@ -12,6 +12,7 @@
 #include "shell/waits.h"
 
 const char* const NO_ENEMIES_TEXT = "no bears here";
+const char* const NO_KILL_TIME_TEXT = "-:--:--";
 
 namespace {
 
@@ -46,8 +47,11 @@ std::vector<ResultLine> visible_result_lines() {
     std::snprintf(kills, sizeof kills, "%d/%d", game.kills_at_finish, level_enemy_count());
     add("Enemies killed:", kills);
     if (game.enemies_alive == 0) {
-        // A level without bears never sets a kill time.
-        add("Time to Kill em all:", game.last_kill_time >= 0 ? time_text(game.last_kill_time) : NO_ENEMIES_TEXT);
+        // A level without bears never sets a kill time, nor do bears that
+        // only fell out of the map.
+        std::string when = time_text(game.last_kill_time);
+        if (game.last_kill_time < 0) when = level_enemy_count() == 0 ? NO_ENEMIES_TEXT : NO_KILL_TIME_TEXT;
+        add("Time to Kill em all:", when);
     }
     return lines;
 }

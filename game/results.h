@@ -12,8 +12,10 @@ void draw_results();
 // (5999 -> "0:59:99", 600000 -> "100:00:00").
 std::string time_text(int hundredths);
 
-// The value of the third line when the level has no enemies to kill.
+// The value of the third line when the level has no enemies to kill, and
+// when its bears are all gone without a kill time (they fell out of the map).
 extern const char* const NO_ENEMIES_TEXT;
+extern const char* const NO_KILL_TIME_TEXT;
 
 // One line of the results: label and value.
 struct ResultLine {

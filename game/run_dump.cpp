@@ -6,9 +6,7 @@
 #include "gameplay/enemies.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
-
-// Ticks the main loop has run (kept by the loop).
-extern int32_t main_loop_ticks;
+#include "shell/shell.h"
 
 namespace {
 

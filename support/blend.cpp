@@ -15,8 +15,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define BLEND_HAVE_AVX2 1
+#endif
 
 bool blend_use_vectors = true;
+bool blend_use_avx2 = true;
 
 namespace {
 
@@ -87,8 +92,80 @@ inline uint32_t rect_pixel32(uint32_t d, uint32_t cterm, int b) {
 
 // ---- lines ----
 
+#if defined(BLEND_HAVE_AVX2)
+// Sixteen pixels at a time where the processor has AVX2; the same arithmetic
+// as the SSE2 loops. Each returns how many pixels it did (a multiple of 16).
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+__attribute__((target("avx2"))) int sprite_line16_avx2(const uint16_t* s, const uint16_t* d, uint16_t* out,
+                                                       int n, int f, const Layout16& L) {
+    const __m256i vf = _mm256_set1_epi16(static_cast<short>(f));
+    const __m256i vg = _mm256_set1_epi16(static_cast<short>(32 - f));
+    const __m256i low5 = _mm256_set1_epi16(0x1F);
+    const __m256i gmask = _mm256_set1_epi16(static_cast<short>(L.green_mask));
+    const __m256i mask = _mm256_set1_epi16(static_cast<short>(L.mask_colour));
+    const __m128i rs_shift = _mm_cvtsi32_si128(L.red_shift);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i r = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srl_epi16(vs, rs_shift), low5), vf),
+                             _mm256_mullo_epi16(_mm256_and_si256(_mm256_srl_epi16(vd, rs_shift), low5), vg)),
+            5);
+        const __m256i g = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(vs, 5), gmask), vf),
+                             _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(vd, 5), gmask), vg)),
+            5);
+        const __m256i b = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(vs, low5), vf),
+                                                             _mm256_mullo_epi16(_mm256_and_si256(vd, low5), vg)),
+                                            5);
+        const __m256i blended =
+            _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi16(r, rs_shift), _mm256_slli_epi16(g, 5)), b);
+        const __m256i keep = _mm256_cmpeq_epi16(vs, mask);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(blended, vd, keep));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int rect_line16_avx2(const uint16_t* d, uint16_t* out, int n, int cr, int cg,
+                                                     int cb, int g, const Layout16& L) {
+    const int red_mask = 0x1F << L.red_shift;
+    const int green_mask = L.green_mask << 5;
+    const __m256i rb_mask = _mm256_set1_epi16(static_cast<short>(red_mask | 0x1F));
+    const __m256i g_mask = _mm256_set1_epi16(static_cast<short>(green_mask));
+    const __m256i red_mul = _mm256_set1_epi16(static_cast<short>(g << (16 - L.red_shift)));
+    const __m256i weight = _mm256_set1_epi16(static_cast<short>(g));
+    const __m256i red_keep = _mm256_set1_epi16(static_cast<short>(red_mask));
+    const __m256i green_keep = _mm256_set1_epi16(static_cast<short>(green_mask));
+    const __m256i low5 = _mm256_set1_epi16(0x1F);
+    const __m256i cterm = _mm256_set1_epi16(static_cast<short>((cr << L.red_shift) | (cg << 5) | cb));
+    const __m128i red_up = _mm_cvtsi32_si128(L.red_shift - 5);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i rb = _mm256_and_si256(vd, rb_mask);
+        const __m256i hi = _mm256_mulhi_epu16(rb, red_mul);
+        const __m256i lo = _mm256_mullo_epi16(rb, weight);
+        const __m256i gp = _mm256_mullo_epi16(_mm256_and_si256(vd, g_mask), weight);
+        const __m256i r = _mm256_and_si256(_mm256_sll_epi16(hi, red_up), red_keep);
+        const __m256i gg = _mm256_and_si256(_mm256_srli_epi16(gp, 5), green_keep);
+        const __m256i b = _mm256_and_si256(_mm256_srli_epi16(lo, 5), low5);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_add_epi16(_mm256_or_si256(_mm256_or_si256(r, gg), b), cterm));
+    }
+    return i;
+}
+#endif
+
 void sprite_line16(const uint16_t* s, const uint16_t* d, uint16_t* out, int n, int f, const Layout16& L) {
     int i = 0;
+#if defined(BLEND_HAVE_AVX2)
+    if (blend_use_vectors && blend_use_avx2 && has_avx2()) i = sprite_line16_avx2(s, d, out, n, f, L);
+#endif
 #if defined(__SSE2__)
     if (blend_use_vectors) {
         const __m128i vf = _mm_set1_epi16(static_cast<short>(f));
@@ -143,6 +220,9 @@ inline __m128i rect_vector16(__m128i vd, __m128i rb_mask, __m128i g_mask, __m128
 
 void rect_line16(const uint16_t* d, uint16_t* out, int n, int cr, int cg, int cb, int g, const Layout16& L) {
     int i = 0;
+#if defined(BLEND_HAVE_AVX2)
+    if (blend_use_vectors && blend_use_avx2 && has_avx2()) i = rect_line16_avx2(d, out, n, cr, cg, cb, g, L);
+#endif
 #if defined(__SSE2__)
     if (blend_use_vectors) {
         const int red_mask = 0x1F << L.red_shift;

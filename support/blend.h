@@ -14,3 +14,6 @@ void blend_rect(BITMAP* bmp, int x, int y, int width, int height, int colour, in
 // The vector inner loops (on by default where the processor has them); off,
 // every pixel goes through the one-pixel path. Both give identical results.
 extern bool blend_use_vectors;
+// The wider AVX2 loops, used when the processor has them and vectors are
+// on; off, the SSE2 loops do the work. Identical results again.
+extern bool blend_use_avx2;

@@ -77,10 +77,24 @@ int random_pixel(const Format& fm, std::mt19937& rng) {
     return static_cast<int>(rng() & (fm.depth == 32 ? 0xFFFFFFu : fm.depth == 16 ? 0xFFFFu : 0x7FFFu));
 }
 
+// The loops that can do the work: widest available, SSE2, one pixel.
+struct Mode {
+    const char* name;
+    bool vectors, avx2;
+};
+const Mode kModes[] = {{"widest vectors", true, true}, {"narrow vectors", true, false}, {"one pixel", false, false}};
+void use(const Mode& m) {
+    blend_use_vectors = m.vectors;
+    blend_use_avx2 = m.avx2;
+}
+
 class Blend : public testing::Test {
 protected:
     void SetUp() override { start_headless_allegro(); }
-    void TearDown() override { blend_use_vectors = true; }
+    void TearDown() override {
+        blend_use_vectors = true;
+        blend_use_avx2 = true;
+    }
 };
 
 // Every pair of component values meets at every factor: a 64 x 64 (or
@@ -102,11 +116,11 @@ TEST_F(Blend, SpriteMatchesTheFormulaForEveryComponentPairAndFactor) {
         for (int y = 0; y < n; y++)
             for (int x = 0; x < n; x++) putpixel(base.get(), x, y, spread(y));
         const int factors = fm->depth == 32 ? 256 : 257;
-        for (bool vectors : {true, false}) {
-            blend_use_vectors = vectors;
+        for (Mode mode : kModes) {
+            use(mode);
             for (int factor = -1; factor <= factors; factor++) {
-                SCOPED_TRACE("depth " + std::to_string(fm->depth) + " factor " + std::to_string(factor) +
-                             (vectors ? " vectors" : " one pixel"));
+                SCOPED_TRACE("depth " + std::to_string(fm->depth) + " factor " + std::to_string(factor) + " " +
+                             mode.name);
                 blit(base.get(), dst.get(), 0, 0, 0, 0, n, n);
                 for (int y = 0; y < n; y++) blend_sprite(src.get(), dst.get(), 0, y, factor);
                 for (int y = 0; y < n; y++)
@@ -132,8 +146,9 @@ TEST_F(Blend, RectMatchesTheFormulaForEveryComponentAndFactor) {
             putpixel(base.get(), x, 1, random_pixel(*fm, rng));
             putpixel(base.get(), x, 2, random_pixel(*fm, rng));
         }
-        for (bool vectors : {true, false}) {
-            blend_use_vectors = vectors;
+        for (Mode mode : kModes) {
+            use(mode);
+            SCOPED_TRACE(mode.name);
             for (int trial = 0; trial < 24; trial++) {
                 const int colour = trial == 0 ? 0 : trial == 1 ? random_pixel(*fm, rng) | (fm->mask) : random_pixel(*fm, rng);
                 for (int factor = -8; factor <= 260; factor++) {

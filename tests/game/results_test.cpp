@@ -71,6 +71,10 @@ TEST_F(FlowTest, ALevelWithoutBearsShowsNoKillTime) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1].value, "0/0");
     EXPECT_EQ(lines[2].value, NO_ENEMIES_TEXT);
+
+    // Bears that only fell out of the map leave no kill time either.
+    level.enemies.resize(2);
+    EXPECT_EQ(visible_result_lines()[2].value, NO_KILL_TIME_TEXT);
 }
 
 TEST_F(FlowTest, ThePromptWaitsThenTheNextLevelLoads) {

@@ -386,7 +386,8 @@ TEST_F(GifReader, MalformedFilesFail) {
     }
     for (int code_size : {0, 9, 12, 255}) {
         GifBuilder g = good_start();
-        g.control(0).descriptor(0, 0, 4, 4).codes(code_size, {{1 << code_size, 13}, {(1 << code_size) + 1, 13}});
+        const int clear = code_size < 12 ? 1 << code_size : 0;  // what such a stream would hold
+        g.control(0).descriptor(0, 0, 4, 4).codes(code_size, {{clear, 13}, {clear + 1, 13}});
         g.trailer();
         cases.push_back({"impossible code size", g.bytes});
     }
