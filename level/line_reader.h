@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/utf8.h"
+
 constexpr size_t LINE_MAX_CHARS = 255;
 
 struct Line {
@@ -53,10 +55,3 @@ float read_decimal(const char* s);
 // Whole file as bytes, opened in binary; false when it cannot be opened.
 bool read_whole_file(const std::string& resolved_path, std::string& out);
 
-// Is the text well-formed UTF-8? Allegro reads file names and texts as UTF-8
-// and runs past the end of a string that breaks off inside a sequence, so no
-// name from a file reaches it unchecked.
-bool valid_utf8(std::string_view text);
-// The text with every byte that is not part of a well-formed UTF-8 sequence
-// replaced by '?', safe to draw and to show in a message.
-std::string printable_utf8(std::string_view text);

@@ -1,5 +1,7 @@
 #include "map/tiles.h"
 
+#include "support/utf8.h"
+
 #include <algorithm>
 
 #include "game/resources.h"
@@ -108,12 +110,19 @@ void release(BITMAP*& bmp) {
     bmp = nullptr;
 }
 
+// Tile and switch names come from level files; Allegro must never see broken UTF-8.
+bool loadable_name(const std::string& name) {
+    return valid_utf8(name) && name.find('\0') == std::string::npos;
+}
+
 BITMAP* load_quietly(const std::string& name) {
+    if (!loadable_name(name)) return nullptr;
     return load_bitmap(resolve_data_path(name).c_str(), nullptr);
 }
 
 // The switch pictures are found beside the executable as Allegro names it.
 BITMAP* load_switch_picture(const std::string& name) {
+    if (!loadable_name(name)) return nullptr;
     return load_bitmap(resolve_data_path_from_exe_name(name).c_str(), nullptr);
 }
 
@@ -237,7 +246,7 @@ void free_switch_graphics(SwitchGraphics& g) {
 
 void show_tile_error(const std::string& file) {
     static const char* headline = "unable to load graphic";
-    std::string quoted = "\"" + file + "\"";
+    std::string quoted = "\"" + printable_utf8(file) + "\"";
     BITMAP* target = visible_surface();
     if (target && message_font) {
         int w = text_length(message_font, headline);

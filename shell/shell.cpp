@@ -2,6 +2,8 @@
 // data files and to tell the player about problems.
 #include "shell/shell.h"
 
+#include "support/utf8.h"
+
 #include <unistd.h>
 
 #include <cstdarg>
@@ -73,6 +75,12 @@ std::string resolve_data_path_from_exe_name(const std::string& name) {
 }
 
 BITMAP* load_image(const std::string& name) {
+    // Allegro reads file names as UTF-8 and runs past the end of a broken
+    // sequence, so a name from a level file that is not UTF-8 is never loaded.
+    if (!valid_utf8(name) || name.find('\0') != std::string::npos) {
+        show_alert(printable_utf8(name));
+        return nullptr;
+    }
     BITMAP* image = load_bitmap(resolve_data_path(name).c_str(), nullptr);
     if (!image) show_alert(name);
     return image;

@@ -235,3 +235,29 @@ TEST(SwitchPictures, TheNumberIsWrittenWhiteWithAGreyOutline) {
     destroy_bitmap(sign);
     ttf_destroy_font(font);
 }
+
+// Allegro reads file names as UTF-8 and runs past the end of a broken
+// sequence: names from a level file that are not UTF-8 never reach it.
+TEST(TileSetBuild, NamesThatAreNotUtf8AreNeverLoaded) {
+    TempGameFolder folder;
+    BITMAP* missing_picture = filled(16, 16, 255, 255, 0);
+    BITMAP* saved_datafile_bitmap = datafile_bitmap;
+    datafile_bitmap = missing_picture;
+
+    start_blank_map(20, 15);
+    const std::string broken = std::string("bad\xff") + "\xc3";  // stray byte, sequence cut off at the end
+    current_map.tile_index = {{5, broken}};
+    current_map.destructible_image = "images/tiles/" + broken;
+    current_map.switch_image = "images/tiles/" + broken;
+    rebuild_tile_set();
+
+    EXPECT_TRUE(log_has("unable to load graphic | \"bad??\""));
+    EXPECT_TRUE(log_has("images/tiles/bad??"));  // the block picture's box, cleaned
+    EXPECT_EQ(tile_picture(5), missing_picture);
+    EXPECT_EQ(tile_set.destructible, nullptr);
+
+    free_tile_set();
+    datafile_bitmap = saved_datafile_bitmap;
+    destroy_bitmap(missing_picture);
+    quit_requested = false;
+}
