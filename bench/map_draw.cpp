@@ -18,6 +18,7 @@
 #include "map/map_draw.h"
 #include "map/tiles.h"
 #include "shell/shell.h"
+#include "tests/playfield/full_grid_walk.h"
 
 namespace {
 
@@ -99,42 +100,6 @@ void use_map(int w, int h) {
     view_y = std::max(0.0f, (float)(h * 16 - SCREEN_HEIGHT) / 2 + 0.5f);
 }
 
-// Every cell in use, the tile index searched for each code.
-void full_grid_layer(int layer) {
-    BITMAP* bmp = draw_buffer;
-    const int cx = (int)view_x, cy = (int)view_y;
-    for (int y = 0; y < current_map.height; ++y)
-        for (int x = 0; x < current_map.width; ++x) {
-            const Cell& cell = current_map.cells[x][y];
-            const int sx = 16 * x - cx, sy = 16 * y - cy;
-            const uint16_t code = layer == 1 ? cell.layer1 : layer == 2 ? cell.layer2 : cell.layer3;
-            if (code != 0) {
-                BITMAP* picture = datafile_bitmap;
-                for (size_t i = 0; i < current_map.tile_index.size(); ++i)
-                    if (current_map.tile_index[i].number == code) {
-                        picture = tile_set.tiles[i].image;
-                        break;
-                    }
-                if (picture) draw_sprite(bmp, picture, sx, sy);
-            }
-            if (layer == 3 && cell.boundary == 19 && tile_set.destructible)
-                draw_sprite(bmp, tile_set.destructible, sx, sy);
-            if (layer == 2) {
-                const int32_t b = cell.boundary;
-                if (b >= 300001 && b <= 300009) {
-                    const SwitchGraphics& g = tile_set.switches[b - 300001];
-                    BITMAP* p = switch_state(b - 300000) ? g.block_solid : g.block_ghost;
-                    if (p) draw_sprite(bmp, p, sx, sy);
-                }
-                if (b >= 200001 && b <= 200009) {
-                    const SwitchGraphics& g = tile_set.switches[b - 200001];
-                    BITMAP* p = switch_state(b - 200000) ? g.lever_on : g.lever_off;
-                    if (p) draw_sprite(bmp, p, sx, sy - 24);
-                }
-            }
-        }
-}
-
 void BM_DrawLayers(benchmark::State& state) {
     use_map((int)state.range(0), (int)state.range(1));
     for (auto _ : state) {
@@ -147,7 +112,7 @@ BENCHMARK(BM_DrawLayers)->Args({400, 300})->Args({21, 16})->Unit(benchmark::kMic
 void BM_FullGridWalk(benchmark::State& state) {
     use_map((int)state.range(0), (int)state.range(1));
     for (auto _ : state) {
-        for (int layer = 1; layer <= 3; ++layer) full_grid_layer(layer);
+        for (int layer = 1; layer <= 3; ++layer) draw_layer_full_grid(draw_buffer, layer);
         benchmark::ClobberMemory();
     }
 }
