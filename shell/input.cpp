@@ -4,7 +4,9 @@
 
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "shell/script.h"
 #include "shell/shell.h"
@@ -80,7 +82,14 @@ void save_screenshot() {
     if (!picture) return;
     PALETTE palette;
     get_palette(palette);
-    save_bitmap(resolve_data_path("screenshot.bmp").c_str(), picture, palette);
+    // Held F12 rewrites the file on every pass, so it is written beside the
+    // real name and renamed over it: a viewer never sees it half-written.
+    const std::string final_path = resolve_data_path("screenshot.bmp");
+    const std::string partial_path = resolve_data_path(".screenshot-partial.bmp");
+    if (save_bitmap(partial_path.c_str(), picture, palette) == 0)
+        std::rename(partial_path.c_str(), final_path.c_str());
+    else
+        std::remove(partial_path.c_str());
     destroy_bitmap(picture);
 }
 
