@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +42,14 @@ struct Out {
         auto r = std::to_chars(buf, buf + sizeof buf, v);
         s.append(buf, r.ptr);
     }
+    // "%g" keeps six digits and switches to an exponent from a million on,
+    // which the integer readers would cut to its first digit ("1e+06" -> 1):
+    // whole numbers that large are written out in full instead.
     void append_float(float v) {
         char buf[64];
-        int n = std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        const double d = static_cast<double>(v);
+        const bool large_whole = std::isfinite(d) && std::fabs(d) >= 1e6 && d == std::trunc(d);
+        int n = std::snprintf(buf, sizeof buf, large_whole ? "%.0f" : "%g", d);
         s.append(buf, static_cast<size_t>(n));
     }
     void key_int(std::string_view key, int64_t v) {

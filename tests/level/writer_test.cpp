@@ -123,6 +123,24 @@ TEST(LevelWriter, SavingOverTheLevelFileItselfLosesNothing) {
     }
 }
 
+TEST(LevelWriter, LargeCameraValuesComeBackWhole) {
+    // Door cameras are read as integers, map cameras as floats: neither may
+    // come back as the first digit of an exponent or with digits rounded off.
+    ScratchGameDir dir("writer_large_camera");
+    play_fixture(dir, 1);
+    ASSERT_FALSE(level.doors.empty());
+    level.doors[0].camera_max_x = 2000000.0f;
+    level.doors[0].camera_min_y = -1500000.0f;
+    current_map.camera_lock_x = 1234567.0f;
+    current_map.camera_max_y = 0.5f;
+    ASSERT_EQ(write_level("levels and maps/every_record.lv2"), 0);
+    ReadBack saved = read_everything("levels and maps/every_record.lv2");
+    EXPECT_EQ(saved.lv.doors[0].camera_max_x, 2000000.0f);
+    EXPECT_EQ(saved.lv.doors[0].camera_min_y, -1500000.0f);
+    EXPECT_EQ(saved.maps[0]->camera_lock_x, 1234567.0f);
+    EXPECT_EQ(saved.maps[0]->camera_max_y, 0.5f);
+}
+
 TEST(LevelWriter, WritesTheFileFormat) {
     ScratchGameDir dir("writer_format");
     game.current_level_name = "none.lv2";
