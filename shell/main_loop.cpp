@@ -19,6 +19,7 @@
 #include "shell/script.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "shell/stop_requests.h"
 #include "shell/waits.h"
 
 void (*tick_function)() = run_tick;
@@ -79,6 +80,7 @@ bool main_loop_pass() {
     set_script_tick(main_loop_ticks + 1);
     poll_input();
     present_frame();
+    if (stop_requested_from_outside()) quit_requested = true;
     if (ticked) {
         save_frame_shots(main_loop_ticks);
         if (run_control.tick_limit >= 0 && main_loop_ticks >= run_control.tick_limit) quit_requested = true;

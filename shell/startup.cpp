@@ -11,6 +11,7 @@
 #include "game/resources.h"
 #include "level/map.h"
 #include "shell/shell.h"
+#include "shell/stop_requests.h"
 #include "shell/waits.h"
 #include "support/gif_reader.h"
 #include "support/ttf.h"
@@ -272,6 +273,7 @@ bool start_up() {
         fprintf(stderr, "cannot start Allegro: %s\n", allegro_error);
         return false;
     }
+    install_stop_requests();
     if (!headless_mode && install_timer() != 0) return false;
     // 2. GIF images through load_bitmap.
     install_gif_format();

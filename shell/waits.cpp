@@ -10,6 +10,7 @@
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/shell.h"
+#include "shell/stop_requests.h"
 
 std::vector<std::string> wait_log;
 const WaitSource* test_wait_source = nullptr;
@@ -83,6 +84,7 @@ long run_button_wait(const WaitSource& source, long max_passes) {
     bool key_seen_up[ACTION_KEY_COUNT] = {};
     bool button_seen_up[4] = {};
     for (long pass = 1; max_passes <= 0 || pass <= max_passes; ++pass) {
+        if (stop_requested_from_outside()) return 0;
         if (source.poll) source.poll();
         for (int i = 0; i < ACTION_KEY_COUNT; ++i) {
             if (!source.key_is_down(action_keys[i])) {
@@ -125,7 +127,10 @@ void wait_for_key(const std::string& text) {
     }
     if (keyboard_present) {
         clear_keybuf();
-        readkey();
+        while (!keypressed() && !stop_requested_from_outside()) {
+            if (keyboard_needs_poll()) poll_keyboard();
+            rest(1);
+        }
         clear_keybuf();
     } else {
         last_wait_passes = run_button_wait(real_source, 0);

@@ -10,7 +10,13 @@ game_pid=""
 display=""
 
 x_session_cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  if [ -n "$game_pid" ]; then
+    # The game closes its window on the way out: keep the X server up until
+    # it has gone, and never wait on it for ever.
+    kill "$game_pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$game_pid" 2>/dev/null
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "shell/stop_requests.h"
 #include "tests/common/test_support.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -65,6 +66,16 @@ TEST_F(LoopTest, APassRunsAtMostOneTickAndAlwaysPresents) {
     BITMAP* shown = visible_surface();
     EXPECT_EQ(getpixel(shown, 5, 5), makecol(255, 255, 0));
     EXPECT_EQ(getpixel(shown, 100, 100), makecol(212, 242, 250));  // sky colour under the frame
+}
+
+TEST_F(LoopTest, AStopFromOutsideEndsTheLoopAfterThePass) {
+    quit_requested = false;
+    request_stop_from_outside();
+    run_main_loop();  // returns instead of running for ever
+    clear_stop_request();
+    EXPECT_TRUE(quit_requested);
+    EXPECT_EQ(frames_drawn, 1);
+    quit_requested = false;
 }
 
 TEST_F(LoopTest, TheTickSeesWhatWasPolledBeforeItAndLatchesClearAfter) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/stop_requests.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -73,6 +74,17 @@ TEST_F(WaitTest, OnlyAFreshPressEndsTheWait) {
         {"button beyond the pad's count", {pad({}), pad({3})}, 2, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.passes, c.buttons), c.ends_on) << c.what;
+}
+
+TEST_F(WaitTest, AStopFromOutsideEndsAWaitNobodyAnswers) {
+    // The window's close button or SIGTERM while the results prompt waits:
+    // nothing is pressed, and the wait must not outlast the request.
+    passes = {keys({}), keys({}), keys({})};
+    pass_index = 0;
+    request_stop_from_outside();
+    EXPECT_EQ(run_button_wait(scripted, 0), 0);  // no pass limit: only the request ends it
+    clear_stop_request();
+    EXPECT_EQ(run({keys({}), keys({KEY_A})}), 2);
 }
 
 TEST_F(WaitTest, ButtonWaitClearsTheMenuRearmFlags) {
