@@ -3,6 +3,8 @@
 // the shutdown that releases everything once.
 #include "shell/startup.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,11 @@ constexpr const char* LOADING_IMAGE = "images/ops/loading.gif";
 constexpr int LOGIC_TIMER_UNITS = 1193181 / 100;  // 100 per second
 constexpr int CLOCK_TIMER_UNITS = 11930;          // 10 ms
 
+// A display still coming up (the game started with the desktop) or too busy
+// to answer at once gets a few more chances before the game gives up.
+constexpr int ALLEGRO_START_ATTEMPTS = 3;
+constexpr unsigned ALLEGRO_RETRY_PAUSE_US = 300000;
+
 constexpr int STATUS_X = 10;
 constexpr int LOADING_MARGIN = 10;
 constexpr int DATAFILE_TEXT_X = 5;
@@ -58,6 +65,18 @@ int real_install_keyboard() { return install_keyboard(); }
 int real_install_mouse() { return install_mouse(); }
 
 std::string error_text() { return allegro_error; }
+
+bool start_allegro() {
+    if (headless_mode) return install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+    for (int attempt = 1; attempt <= ALLEGRO_START_ATTEMPTS; ++attempt) {
+        if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) == 0) return true;
+        // Allegro leaves its error text empty when no system driver starts.
+        const char* reason = allegro_error[0] ? allegro_error : "no display could be opened (is DISPLAY set?)";
+        fprintf(stderr, "cannot start Allegro: %s (attempt %d of %d)\n", reason, attempt, ALLEGRO_START_ATTEMPTS);
+        if (attempt < ALLEGRO_START_ATTEMPTS) usleep(ALLEGRO_RETRY_PAUSE_US);
+    }
+    return false;
+}
 
 bool make_memory_draw_buffer() {
     draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -269,10 +288,7 @@ void set_up_sound() {
 bool start_up() {
     // 1. Allegro and its timer; the random generator is seeded by the caller
     //    (time, or the --seed option).
-    if (install_allegro(headless_mode ? SYSTEM_NONE : SYSTEM_AUTODETECT, &errno, atexit) != 0) {
-        fprintf(stderr, "cannot start Allegro: %s\n", allegro_error);
-        return false;
-    }
+    if (!start_allegro()) return false;
     install_stop_requests();
     if (!headless_mode && install_timer() != 0) return false;
     // 2. GIF images through load_bitmap.

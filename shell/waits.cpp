@@ -139,6 +139,8 @@ void wait_for_key(const std::string& text) {
 
 void show_alert(const std::string& text) {
     record(text, true);
+    // Before Allegro is up (no display at all) the terminal is all there is.
+    if (!system_driver && !headless_mode) fprintf(stderr, "%s\n", text.c_str());
     if (headless_mode || !real_system() || test_wait_source) return;
     allegro_message("%s", text.c_str());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Unattended runs of the real executable: no display, scripted keys, fixed
 # seed. Same options, seed and script must give the same run tick for tick;
-# bad options and bad scripts end with status 2 and a message, never a crash.
+# bad options and bad scripts end with status 2 and a message, never a crash;
+# without a display to open, the game tries a few times, then ends with status 1.
 # Usage: headless_run.sh path/to/pawbrawl
 set -u
 game=${1:?usage: headless_run.sh path/to/pawbrawl}
@@ -108,6 +109,16 @@ status=$?
 grep -qx "message: : Datafile not found" "$work/out" || fail "no \": Datafile not found\" message: $(cat "$work/out")"
 grep -qx "message: initialization failed" "$work/out" || fail "no \"initialization failed\" message"
 grep -q "^tick " "$work/out" && fail "the loop ran without a datafile"
+
+# 8. Not headless and no display to open: a few tries, a reason the player can
+#    act on, "initialization failed", status 1 (and no wait nobody can answer).
+for n in $(seq 90 199); do [ -e "/tmp/.X$n-lock" ] || break; done
+DISPLAY=":$n" timeout 60 "$game" --ticks 5 >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 1 ] || fail "without a display the game ended with status $status, not 1"
+tries=$(grep -c "^cannot start Allegro: no display could be opened" "$work/err")
+[ "$tries" -eq 3 ] || fail "without a display: $tries tries, not 3: $(cat "$work/err")"
+grep -qx "initialization failed" "$work/err" || fail "without a display: no \"initialization failed\" on standard error"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
