@@ -60,6 +60,8 @@ std::string format_text(const char* format, va_list args) {
 
 }  // namespace
 
+bool real_system_running() { return system_driver && system_driver->id != SYSTEM_NONE; }
+
 std::string resolve_data_path(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
     return folder_of(executable_path) + name;

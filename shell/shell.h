@@ -25,6 +25,10 @@ extern bool keyboard_present;
 extern bool mouse_present;
 extern bool joystick_present;
 
+// Allegro runs on a real system (a display, a window), not SYSTEM_NONE as in
+// headless runs and the tests, and not before Allegro is up.
+bool real_system_running();
+
 // The bitmap every drawing routine draws the current frame on.
 extern BITMAP* draw_buffer;
 

@@ -166,7 +166,7 @@ namespace {
 
 void datafile_problem_screen(const char* text) {
     // The keyboard comes later in start-up; this key wait needs it now.
-    if (!headless_mode && !keyboard_present && system_driver && system_driver->id != SYSTEM_NONE &&
+    if (!headless_mode && !keyboard_present && real_system_running() &&
         startup_hooks.install_keyboard() == 0) {
         keyboard_present = true;
     }

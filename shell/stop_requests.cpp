@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "shell/shell.h"
+
 namespace {
 
 // Written from a signal handler or Allegro's window thread, read by the main thread.
@@ -19,7 +21,7 @@ void on_close_button() { request_stop_from_outside(); }
 
 void install_stop_requests() {
     // Headless runs and the tests keep the usual behaviour: Ctrl+C ends them at once.
-    if (!system_driver || system_driver->id == SYSTEM_NONE) return;
+    if (!real_system_running()) return;
     struct sigaction action = {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);

@@ -54,11 +54,9 @@ std::string one_line(const std::string& text) {
 
 // A wait blocks only with a real display and a device to answer it, and
 // never in a scripted run (the script cannot answer a wait it cannot see).
-bool real_system() { return system_driver && system_driver->id != SYSTEM_NONE; }
-
 bool wait_is_live() {
     if (test_wait_source) return true;
-    if (headless_mode || script_active || !real_system()) return false;
+    if (headless_mode || script_active || !real_system_running()) return false;
     return keyboard_present || joystick_present;
 }
 
@@ -128,7 +126,7 @@ void wait_for_key(const std::string& text) {
     if (keyboard_present) {
         clear_keybuf();
         while (!keypressed() && !stop_requested_from_outside()) {
-            if (keyboard_needs_poll()) poll_keyboard();
+            real_poll();
             rest(1);
         }
         clear_keybuf();
@@ -141,6 +139,6 @@ void show_alert(const std::string& text) {
     record(text, true);
     // Before Allegro is up (no display at all) the terminal is all there is.
     if (!system_driver && !headless_mode) fprintf(stderr, "%s\n", text.c_str());
-    if (headless_mode || !real_system() || test_wait_source) return;
+    if (headless_mode || !real_system_running() || test_wait_source) return;
     allegro_message("%s", text.c_str());
 }
