@@ -52,6 +52,14 @@ struct Out {
         int n = std::snprintf(buf, sizeof buf, large_whole ? "%.0f" : "%g", d);
         s.append(buf, static_cast<size_t>(n));
     }
+    // "[door 3]", "[map 1]", ...
+    void numbered_header(std::string_view kind, int64_t number) {
+        s.append("[");
+        s.append(kind);
+        s.append(" ");
+        append_int(number);
+        line("]");
+    }
     void key_int(std::string_view key, int64_t v) {
         s.append(key);
         append_int(v);
@@ -102,9 +110,7 @@ void write_level_part(Out& o, const Level& lv) {
     o.line();
 
     for (const Door& d : lv.doors) {
-        o.s.append("[door ");
-        o.append_int(d.number);
-        o.line("]");
+        o.numbered_header("door", d.number);
         o.key_int("new map: ", d.new_map);
         o.key_int("spawn x: ", d.spawn_x);
         o.key_int("spawn y: ", d.spawn_y);
@@ -135,9 +141,7 @@ void write_level_part(Out& o, const Level& lv) {
     }
 
     for (const Switch& sw : lv.switches) {
-        o.s.append("[switch ");
-        o.append_int(sw.number);
-        o.line("]");
+        o.numbered_header("switch", sw.number);
         o.line(sw.on ? "on" : "off");
         o.line();
     }
@@ -190,9 +194,7 @@ void write_map_block(Out& o, const Map& m, int number) {
     o.line("[////////////////]");
     o.line("[////////////////]");
     o.line();
-    o.s.append("[map ");
-    o.append_int(number);
-    o.line("]");
+    o.numbered_header("map", number);
     o.line();
 
     o.line("[params]");
@@ -234,9 +236,7 @@ void write_map_block(Out& o, const Map& m, int number) {
     o.line();
 
     for (const Ramp& ramp : m.ramps) {
-        o.s.append("[ramp ");
-        o.append_int(ramp.number);
-        o.line("]");
+        o.numbered_header("ramp", ramp.number);
         o.key_int("bottom x: ", ramp.bottom_x);
         o.key_int("bottom y: ", ramp.bottom_y);
         o.key_int("top x: ", ramp.top_x);
@@ -245,9 +245,7 @@ void write_map_block(Out& o, const Map& m, int number) {
     }
 
     for (const CameraZone& z : m.camera_zones) {
-        o.s.append("[camera ");
-        o.append_int(z.number);
-        o.line("]");
+        o.numbered_header("camera", z.number);
         o.key_float("x: ", z.x);
         o.key_float("y: ", z.y);
         o.key_float("lock x: ", z.lock_x);
@@ -260,9 +258,7 @@ void write_map_block(Out& o, const Map& m, int number) {
     }
 
     for (const Background& bg : m.backgrounds) {
-        o.s.append("[background ");
-        o.append_int(bg.number);
-        o.line("]");
+        o.numbered_header("background", bg.number);
         o.key_quoted("img: ", bg.name);
         o.line(bg.loop_x ? "loop x" : "don't loop x");
         o.line(bg.loop_y ? "loop y" : "don't loop y");
