@@ -1,0 +1,50 @@
+#pragma once
+// The player's settings and the folders that hold the player's own files.
+//
+// Settings live in "$XDG_CONFIG_HOME/pawbrawl/pawbrawl.cfg" (default
+// "~/.config/pawbrawl/pawbrawl.cfg") as "key = value" lines under "[section]"
+// headers, the same shape Allegro's config files have. The file is written
+// atomically; a missing file gives the defaults silently, a damaged one gives
+// the defaults for what could not be read and one message.
+#include <string>
+
+#include "shell/input.h"
+
+enum class DisplayMode { Windowed, Fullscreen };
+
+struct Settings {
+    DisplayMode display_mode = DisplayMode::Windowed;
+    int scale = 0;               // window scale 1-8; 0 = the largest that fits the desktop
+    int sfx_volume = 255;        // 0-255
+    int music_volume = 160;      // 0-255
+    int keys[LATCH_COUNT] = {};  // bound key (KEY_*) of each latch, in latch_bindings order
+    int joy_buttons[LATCH_COUNT] = {};  // joystick button of each latch, -1 = none
+};
+
+constexpr int MIN_SCALE = 1;
+constexpr int MAX_SCALE = 8;
+
+extern Settings settings;
+
+// Today's defaults: a window at the best scale, full volumes, the keys of latch_bindings.
+Settings default_settings();
+
+// "$XDG_CONFIG_HOME/pawbrawl" and "$XDG_DATA_HOME/pawbrawl" (XDG defaults below
+// $HOME when unset or not absolute). Neither is created here.
+std::string user_config_dir();
+std::string user_data_dir();
+std::string settings_path();
+
+// Creates `dir` and its missing parents (mode 0700 for new ones); false on failure.
+bool make_folders(const std::string& dir);
+
+// Parses settings text over the defaults. Unknown keys are ignored; bad values
+// keep their default and are named in `problem` (empty when all was well).
+Settings parse_settings(const std::string& text, std::string* problem);
+std::string format_settings(const Settings& s);
+
+// Reads settings_path() into `settings`; returns a message for the player when
+// the file was damaged or unreadable (empty otherwise, also for a missing file).
+std::string load_settings();
+// Writes `settings` atomically; false with `error` set (the system's reason).
+bool save_settings(std::string* error);
