@@ -127,6 +127,24 @@ TEST_F(EnemyTest, WallStopsTheBearForOneTickAndTurnsIt) {
     EXPECT_FLOAT_EQ(bear.body.vx, 0.5f);
 }
 
+TEST_F(EnemyTest, RightWallStopsTheBearBesideItAndTurnsItBack) {
+    fill_row(FLOOR_ROW, 0, 39);
+    fill_column(10, 0, FLOOR_ROW - 1);  // wall cell 10 spans x 160..175
+    Enemy& bear = standing_bear(ENEMY_YELLOW_BEAR, 120, true);
+    bool stopped = false;
+    for (int i = 0; i < 80 && !stopped; ++i) {
+        update_enemy(bear.body);
+        stopped = bear.body.vx == 0;
+    }
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(enemy_right(bear.body), 159);  // flush with the wall, not inside it
+    EXPECT_FALSE(bear.body.facing_right);
+    update_enemy(bear.body);
+    EXPECT_FLOAT_EQ(bear.body.vx, -0.5f);
+    for (int i = 0; i < 40; ++i) update_enemy(bear.body);
+    EXPECT_LT(enemy_right(bear.body), 150);  // walked away from the wall
+}
+
 TEST_F(EnemyTest, MapEdgesHoldTheBearInsideAndTurnIt) {
     fill_row(FLOOR_ROW, 0, 39);
     Enemy& left = standing_bear(ENEMY_RED_BEAR, 2);

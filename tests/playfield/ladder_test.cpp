@@ -79,3 +79,36 @@ TEST(PlayerLadder, JumpOffOncePerPressAndDriftOffSideways) {
     EXPECT_EQ(player.climb_x, 0);  // the centre left the ladder cells
     EXPECT_GT(ticks, 5);           // drifting at 0.15 a tick, not walking
 }
+
+TEST(PlayerLadder, ALadderThroughAFloorIsClimbedDownPastThatFloor) {
+    // A ladder from row 3 down to the bottom floor passes through a solid
+    // floor at row 8: a climber whose feet also hang over that floor's
+    // cells beside the ladder still climbs down past it.
+    constexpr int MIDDLE_FLOOR_ROW = 8;
+    start_blank_map(30, 20);
+    fill_row(0, 29, FLOOR_ROW, 11);
+    fill_row(LADDER_COLUMN - 4, LADDER_COLUMN + 4, MIDDLE_FLOOR_ROW, 11);
+    fill_column(LADDER_COLUMN, 3, FLOOR_ROW - 1, CODE_LADDER);
+    stand_on_row(16 * LADDER_COLUMN, FLOOR_ROW);
+
+    Held up;
+    up.up = true;
+    for (int i = 0; i < 300; ++i) play_tick(up);
+    ASSERT_NE(player.climb_x, 0);
+    ASSERT_LT(player_bottom(), 16 * MIDDLE_FLOOR_ROW);  // climbed up through it
+
+    // Drift left on the ladder until the feet hang over the floor cells
+    // beside the ladder column; the climb still goes down through them.
+    Held up_left = up;
+    up_left.left = true;
+    for (int i = 0; i < 40 && player.x > 16 * LADDER_COLUMN - 4; ++i) play_tick(up_left);
+    ASSERT_NE(player.climb_x, 0);
+    ASSERT_LE(player.x, 16 * LADDER_COLUMN - 4);
+
+    Held down;
+    down.down = true;
+    for (int i = 0; i < 300 && player.climb_x != 0; ++i) play_tick(down);
+    play_tick(Held{});
+    EXPECT_TRUE(player.on_ground);
+    EXPECT_EQ(player_bottom(), 16 * FLOOR_ROW - 1);  // on the bottom floor, not the middle one
+}
