@@ -10,6 +10,7 @@
 #include "gameplay/stomps.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
+#include "level/world.h"
 #include "map/transitions.h"
 #include "shell/shell.h"
 
@@ -37,20 +38,43 @@ void reset_level_counters() {
     game.multi_kill_banner_timer = MULTI_KILL_TIMER_AT_LOAD;
 }
 
+// The world entry of the level now in play: the entry the world already
+// points at when it names this file (a file listed twice keeps its place),
+// else the first entry naming it, else -1 for a level outside the world.
+void record_world_entry(const std::string& name) {
+    const int index = world.current_level_index;
+    if (index >= 0 && index < static_cast<int>(world.levels.size()) &&
+        world.levels[static_cast<size_t>(index)].file == name)
+        return;
+    world.current_level_index = -1;
+    for (size_t i = 0; i < world.levels.size(); ++i)
+        if (world.levels[i].file == name) {
+            world.current_level_index = static_cast<int32_t>(i);
+            return;
+        }
+}
+
 }  // namespace
 
 int load_level(const std::string& name) {
-    level.enemies.clear();
-    level.power_ups.clear();
+    // The file is read before anything in play changes: a level that cannot
+    // be read leaves the level in play whole, so its name, its enemies and
+    // items, and what F4 would save all still belong together.
+    const std::string path = LEVEL_FOLDER + name;
+    Level fresh;
+    if (read_level(fresh, path) != 0) return 1;
+
     clear_blood();
     splat_marks.clear();
-
     reset_level_counters();
     game.state = STATE_INTRO;
     reset_camera();
 
-    const std::string path = LEVEL_FOLDER + name;
-    if (read_level(level, path) != 0) return 1;
+    // A whole new record: nothing of the level before (its levelshot, its
+    // items) survives into this one.
+    level = std::move(fresh);
+    game.current_level_name = name;
+    record_world_entry(name);
 
     enter_map(level.current_map, path);
     build_door_markers();
@@ -63,7 +87,13 @@ int load_level(const std::string& name) {
     return 0;
 }
 
-int restart_level() { return load_level(game.current_level_name); }
+int restart_level() {
+    if (load_level(game.current_level_name) == 0) return 0;
+    // The level's file went away while it was played: rather than lose a
+    // life on every tick to a level that cannot come back, go to the title.
+    exit_to_title();
+    return 1;
+}
 
 void exit_to_title() { load_catalogue(); }
 

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
-// Loads "levels and maps/" + name and prepares it for play; returns 0 when
-// done, non-zero when the level file cannot be read. The state is Intro
-// afterwards either way.
+// Loads "levels and maps/" + name and prepares it for play (state Intro);
+// returns 0 when done. The loaded file becomes current_level_name and the
+// world's current_level_index follows it (-1 for a level the world does not
+// list, so finishing it goes on to the first world level). Non-zero when the
+// level file cannot be read: an error box names it and nothing in play changes.
 int load_level(const std::string& name);
 
-// load_level of the level being played.
+// load_level of the level being played; when its file cannot be read any
+// more, back to the title (returns non-zero).
 int restart_level();
 
 // Reloads the resource catalogue (which reloads the world and the title

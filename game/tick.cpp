@@ -32,8 +32,13 @@ constexpr float AIM_UP = -2.0f;
 constexpr float AIM_DOWN = 2.0f;
 constexpr int32_t WHITE = pack_rgb(255, 255, 255);
 
-// Keys U, I, O and P light triggers 1 to 4 while held.
+// Keys U, I, O and P light triggers 1 to 4 while held (test keys).
 constexpr int TRIGGER_TEST_KEYS[] = {KEY_U, KEY_I, KEY_O, KEY_P};
+
+// The test keys (triggers, the gun, key orbits and sparkles, key counts) act
+// only while the debug overlay is on: in normal play P, C or D are keys a
+// player presses looking for pause, and must do nothing.
+bool test_keys_live() { return game.debug_mode; }
 
 void count_down(int32_t& value) {
     if (value > 0) value -= 1;
@@ -74,7 +79,8 @@ void debug_keys() {
         game.debug_mode = !game.debug_mode;
         game.edit_mode = false;
     }
-    if (fresh_press(KEY_F2, game.edit_key_armed)) {
+    // The editor paints and saves the level in play: never the title's.
+    if (fresh_press(KEY_F2, game.edit_key_armed) && game.state != STATE_TITLE) {
         game.edit_mode = !game.edit_mode;
         game.debug_mode = false;
     }
@@ -180,18 +186,23 @@ void run_tick() {
     if (door_reveal_active()) follow_door_reveal();
     if (world_frozen()) return;
 
-    for (int n = 0; n < 4; ++n) {
-        if (key_down(TRIGGER_TEST_KEYS[n])) activate_trigger(n + 1);
+    if (test_keys_live()) {
+        for (int n = 0; n < 4; ++n) {
+            if (key_down(TRIGGER_TEST_KEYS[n])) activate_trigger(n + 1);
+        }
     }
     update_shine();
     check_solutions();
-    if (key_down(KEY_0_PAD)) give_gun();
+    if (test_keys_live() && key_down(KEY_0_PAD)) give_gun();
     scroll_backgrounds();
     count_down(game.message_timer);
     collect_items();
     update_pickup_popups();
     debug_keys();
-    effect_test_keys();
+    if (test_keys_live()) {
+        effect_test_keys();
+        hud_test_keys();
+    }
     count_jewels();
 
     const int centre_code = player_centre_code();
@@ -223,7 +234,7 @@ void run_tick() {
     resolve_stomps();
     if (player.on_ground) end_chain();
 
-    if (game.edit_mode) update_editor();
+    if (game.edit_mode && game.state != STATE_TITLE) update_editor();
     if (game.state == STATE_INTRO) update_hud_slide();
 
     if (game.state != STATE_PAUSED) {

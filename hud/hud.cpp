@@ -40,8 +40,15 @@ void slide(float& offset, float& speed, int& delay) {
     if (speed == 0.0f) offset = 0.0f;
 }
 
+// Panel backgrounds darken what is behind them by half. The blender is set
+// for every panel: the anti-aliased counter texts between panels set their
+// own, and a panel must never be drawn with whatever the last text left.
+constexpr int PANEL_SHADE = 127;
+
 void background(BITMAP* image, int x, int y) {
-    if (image) draw_trans_sprite(draw_buffer, image, x, y);
+    if (!image) return;
+    set_multiply_blender(255, 255, 255, PANEL_SHADE);
+    draw_trans_sprite(draw_buffer, image, x, y);
 }
 
 int icon_width(BITMAP* icon) { return icon ? icon->w : 0; }
@@ -57,6 +64,8 @@ void counter_row(int x, int bg_y, int icon_y, int text_y, BITMAP* icon, int coun
     counter_text(icon_width(icon) + x + 274, text_y, count);
 }
 
+}  // namespace
+
 void hud_test_keys() {
     if (key_down(KEY_9_PAD)) add_gold_key();
     if (key_down(KEY_3_PAD)) use_gold_key();
@@ -64,11 +73,7 @@ void hud_test_keys() {
     if (key_down(KEY_1_PAD)) use_silver_key();
 }
 
-}  // namespace
-
 void draw_hud() {
-    set_multiply_blender(255, 255, 255, 127);
-
     // Hearts bar, cut at the pixel the health reaches.
     const int l = -static_cast<int>(hud_slide_left);
     background(stat_bground_hearts_image, l + 70, 9);
@@ -98,8 +103,6 @@ void draw_hud() {
         const int b = gold ? 2 * ROW_HEIGHT : ROW_HEIGHT;
         counter_row(r3, b + 10, b + 7, b + 9, silver_key_image(), player.silver_keys);
     }
-
-    hud_test_keys();
 }
 
 void reset_hud_slide() {

@@ -11,8 +11,12 @@ extern float hud_slide_sides_speed;
 extern int hud_slide_left_delay;
 extern int hud_slide_sides_delay;
 
-// Draws the panels on draw_buffer and reads the HUD test keys.
+// Draws the panels on draw_buffer.
 void draw_hud();
+
+// Test keys (the tick reads them while the debug overlay is on): keypad 9
+// and 3 add and use a gold key, keypad 7 and 1 a silver key, while held.
+void hud_test_keys();
 
 // Puts both panels off-screen, ready to slide in (when resources load).
 void reset_hud_slide();

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <algorithm>
+#include <vector>
 
 #include "game/game_status.h"
 #include "level/error_box.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr const char* LEVEL_FOLDER = "levels and maps/";
 constexpr int VALUES_PER_LINE = 10;
+constexpr std::string_view TERMINATOR = "[////////////////]";
 
 // The level file is written with CR LF line ends, as level files always were.
 constexpr std::string_view EOL = "\r\n";
@@ -93,7 +96,7 @@ std::string_view without_tile_folder(const std::string& path) {
     return v;
 }
 
-void write_level_part(Out& o, const Level& lv) {
+void write_level_part(Out& o, const Level& lv, int32_t map_count) {
     o.line("//.lv2 file for Pawbrawl, made with the Pawbrawl map editor");
     o.line("// https://pawbrawl.example/levels");
     o.line("// questions and new levels: levels@pawbrawl.example");
@@ -105,7 +108,7 @@ void write_level_part(Out& o, const Level& lv) {
     o.key_u32("gold time: ", lv.gold_time);
     o.key_u32("silver time: ", lv.silver_time);
     o.key_u32("bronze time: ", lv.bronze_time);
-    o.key_int("number of maps: ", lv.map_count);
+    o.key_int("number of maps: ", map_count);
     o.key_quoted("levelshot: ", lv.levelshot);
     o.line();
 
@@ -191,8 +194,8 @@ void write_grid(Out& o, const Map& m, std::string_view header, Value value) {
 }
 
 void write_map_block(Out& o, const Map& m, int number) {
-    o.line("[////////////////]");
-    o.line("[////////////////]");
+    o.line(TERMINATOR);
+    o.line(TERMINATOR);
     o.line();
     o.numbered_header("map", number);
     o.line();
@@ -282,6 +285,27 @@ void write_map_block(Out& o, const Map& m, int number) {
     o.line();
 }
 
+// A map block kept as the file had it, after the writer's own separator.
+void write_block_text(Out& o, std::string_view text) {
+    o.line(TERMINATOR);
+    o.line(TERMINATOR);
+    o.line();
+    o.s.append(text);
+    if (!text.empty() && text.back() != '\n') o.line();
+}
+
+// The number of a "[map N]" line, spelt exactly as the map reader looks for it.
+bool map_header_number(std::string_view line, int& number) {
+    constexpr std::string_view OPEN = "[map ";
+    if (line.size() <= OPEN.size() + 1 || line.substr(0, OPEN.size()) != OPEN || line.back() != ']') return false;
+    const std::string_view digits = line.substr(OPEN.size(), line.size() - OPEN.size() - 1);
+    int n = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (error != std::errc() || end != digits.data() + digits.size() || std::to_string(n) != digits) return false;
+    number = n;
+    return true;
+}
+
 void show_saved_notice(const std::string& path) {
     std::string text = "level '" + level.title + "' saved.";
     std::string quoted = "\"" + path + "\"";
@@ -307,21 +331,92 @@ void show_saved_notice(const std::string& path) {
 
 }  // namespace
 
-bool format_level(std::string& out) {
-    out.clear();
-    Out o{out};
-    write_level_part(o, level);
-    const std::string level_path = std::string(LEVEL_FOLDER) + game.current_level_name;
-    std::unique_ptr<Map> other;
-    for (int n = 1; n <= level.map_count; ++n) {
-        if (n == level.current_map) {
-            write_map_block(o, current_map, n);
+std::vector<MapBlockPlan> plan_map_blocks(std::string_view file_text, int in_play, const std::string& path) {
+    // Every "[map N]" block of the file, from its header line up to the next
+    // separator line (or the next header), as the map reader sees it.
+    std::vector<MapBlockPlan> plan;
+    LineReader in(file_text);
+    Line line;
+    bool block_open = false;
+    size_t block_start = 0;
+    auto close_block = [&](size_t end) {
+        if (block_open) plan.back().text = file_text.substr(block_start, end - block_start);
+        block_open = false;
+    };
+    for (;;) {
+        const size_t start = in.pos;
+        if (!in.next(line)) break;
+        int number = 0;
+        const bool header = map_header_number(line.view(), number);
+        if (header || line.starts_with(TERMINATOR)) close_block(start);
+        if (header) {
+            plan.push_back(MapBlockPlan{number, MapBlockSource::reread, {}});
+            block_open = true;
+            block_start = start;
+        }
+    }
+    close_block(file_text.size());
+
+    // Written in the order of their numbers. The reader uses the first block
+    // of each number; a later copy it never reaches is kept as text.
+    std::stable_sort(plan.begin(), plan.end(),
+                     [](const MapBlockPlan& a, const MapBlockPlan& b) { return a.number < b.number; });
+    bool in_play_found = false;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (i > 0 && plan[i - 1].number == plan[i].number) {
+            plan[i].source = MapBlockSource::file_text;
             continue;
         }
-        if (!other) other = std::make_unique<Map>();
-        // A level file that cannot be read gives an empty map here, as a missing block does.
-        if (read_map(*other, level_path, n) != 0) clear_map(*other);
-        write_map_block(o, *other, n);
+        if (plan[i].number != in_play) continue;
+        in_play_found = true;
+        // The map in play is saved from memory with its edits, unless the
+        // reader rejected its block: then the game plays an empty stand-in
+        // and the real map is the file's text.
+        auto probe = std::make_unique<Map>();
+        const bool readable = read_map_text(*probe, plan[i].text, in_play, path);
+        clear_map(*probe);
+        plan[i].source = readable ? MapBlockSource::in_play : MapBlockSource::file_text;
+    }
+    if (!in_play_found) {
+        auto at = std::lower_bound(plan.begin(), plan.end(), in_play,
+                                   [](const MapBlockPlan& b, int n) { return b.number < n; });
+        plan.insert(at, MapBlockPlan{in_play, MapBlockSource::in_play, {}});
+    }
+    return plan;
+}
+
+bool format_level(std::string& out) {
+    out.clear();
+    const std::string level_path = std::string(LEVEL_FOLDER) + game.current_level_name;
+    std::string file_text;
+    if (!read_whole_file(resolve_data_path(level_path), file_text)) {
+        // A level file that is not there yet has no other maps to keep; one
+        // that is there but cannot be read must not be replaced blind.
+        if (access(resolve_data_path(level_path).c_str(), F_OK) == 0) return false;
+        file_text.clear();
+    }
+    const std::vector<MapBlockPlan> plan = plan_map_blocks(file_text, level.current_map, level_path);
+
+    // A level without a "number of maps" still plays its map 1, and says so once saved.
+    Out o{out};
+    write_level_part(o, level, std::max(level.map_count, level.current_map));
+
+    std::unique_ptr<Map> other;
+    for (const MapBlockPlan& b : plan) {
+        if (b.source == MapBlockSource::in_play) {
+            write_map_block(o, current_map, b.number);
+            continue;
+        }
+        if (b.source == MapBlockSource::reread) {
+            if (!other) other = std::make_unique<Map>();
+            if (read_map_text(*other, b.text, b.number, level_path)) {
+                write_map_block(o, *other, b.number);
+                continue;
+            }
+        }
+        // The reader could not use this block (or it is a later copy of a
+        // number the reader never reaches): its text goes back unchanged.
+        write_block_text(o, b.text);
     }
     if (other) clear_map(*other);
     return true;
@@ -331,8 +426,7 @@ int write_level(const std::string& path) {
     // Every map that comes from the level file is read before anything is
     // written, and the file is only replaced once the new one is complete.
     std::string text;
-    format_level(text);
-    if (!save_file_replacing(resolve_data_path(path), text)) {
+    if (!format_level(text) || !save_file_replacing(resolve_data_path(path), text)) {
         error_box("unable to save map", path);
         return 1;
     }

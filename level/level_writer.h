@@ -2,11 +2,28 @@
 // Saves the level in play with all its maps back to a level file: the map in
 // play from memory with its edits, every other map read from the level file.
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The output path is relative to the program's folder. 0 written, 1 when it
 // cannot be written (error box "unable to save map"; the old file is kept).
 int write_level(const std::string& path);
 
 // The whole file as text: the level-wide part and every map. False when the
-// text could not be built.
+// text could not be built (the level file is there but cannot be read).
 bool format_level(std::string& out);
+
+// Where each map block of a save comes from: the map in play from memory;
+// every other block the file holds, read and written anew, or kept as its
+// text when the reader cannot use it. Only blocks the file really has are
+// written (a "number of maps" larger than that adds nothing), plus the map
+// in play, so no map of the file is ever lost by saving.
+enum class MapBlockSource { in_play, reread, file_text };
+struct MapBlockPlan {
+    int number;
+    MapBlockSource source;
+    std::string_view text;  // the block in the file, from its "[map N]" line (empty for a new one)
+};
+// The blocks to write, in the order of their numbers, for the level file
+// text `file_text` with map `in_play` in play (`path` names the file in messages).
+std::vector<MapBlockPlan> plan_map_blocks(std::string_view file_text, int in_play, const std::string& path);

@@ -46,27 +46,36 @@ int read_world(const std::string& path) {
     return 0;
 }
 
-int start_world() {
-    world.current_level_index = 0;
-    return load_current_level();
-}
+namespace {
 
-int next_level() {
-    int last = static_cast<int>(world.levels.size()) - 1;
-    if (world.current_level_index < last) ++world.current_level_index;
-    return load_current_level();
-}
-
-int load_current_level() {
+// Plays world entry `index`. The world's place moves only when the level
+// really started, so a listed file that is missing changes nothing in play.
+int play_entry(int index) {
     if (world.levels.empty()) {
         show_alert("no levels to load");
         return 2;
     }
-    if (world.current_level_index < 0 || world.current_level_index >= static_cast<int>(world.levels.size())) {
+    if (index < 0 || index >= static_cast<int>(world.levels.size())) {
         show_alert("current_level_index out of bounds");
         return 1;
     }
-    game.current_level_name = world.levels[static_cast<size_t>(world.current_level_index)].file;
-    load_level(game.current_level_name);
+    const int32_t before = world.current_level_index;
+    world.current_level_index = index;
+    if (load_level(world.levels[static_cast<size_t>(index)].file) != 0) {
+        world.current_level_index = before;
+        return 3;
+    }
     return 0;
 }
+
+}  // namespace
+
+int start_world() { return play_entry(0); }
+
+int next_level() {
+    // A level outside the world (index -1) goes on to the first entry.
+    const int last = static_cast<int>(world.levels.size()) - 1;
+    return play_entry(world.current_level_index < last ? world.current_level_index + 1 : last);
+}
+
+int load_current_level() { return play_entry(world.current_level_index); }

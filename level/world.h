@@ -28,8 +28,10 @@ void read_world_text(World& w, std::string_view text);
 
 // Plays the first level of the list.
 int start_world();
-// Plays the next level; after the last one the last is played again.
+// Plays the next level; after the last one the last is played again, and
+// after a level the world does not list (index -1) the first one.
 int next_level();
 // Starts the level at current_level_index: 0 started, 1 index out of range,
-// 2 the list is empty.
+// 2 the list is empty, 3 the level file cannot be read (current_level_index
+// and the level in play are then left as they were).
 int load_current_level();

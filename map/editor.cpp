@@ -21,6 +21,8 @@ namespace {
 // wraps from 0 to the last code that is painted as a plain edge or tile.
 constexpr int EDITOR_LAST_CODE = 19;
 constexpr int EDITOR_MINUS_WRAP = 17;
+// What the right button paints.
+constexpr int32_t ERASE_CODE = 0;
 constexpr int CELL = 16;
 // The code whose glyph is a frame of all four edges (marks the cell under the mouse).
 constexpr int FRAME_CODE = 11;
@@ -82,12 +84,14 @@ void update_editor() {
     }
 
     // Both buttons are tested every tick, so a held button paints a trail.
+    // The right button's erase comes second and wins when both are down.
     const int buttons = mouse_buttons();
     if (buttons & 3) {
         const int cx = mouse_cell_x(), cy = mouse_cell_y();
         if (inside_grid(cx, cy)) {
-            if (buttons & 1) current_map.cells[cx][cy].boundary = editor.selected_code;
-            else current_map.cells[cx][cy].boundary = 0;
+            int32_t& cell = current_map.cells[cx][cy].boundary;
+            if (buttons & 1) cell = editor.selected_code;
+            if (buttons & 2) cell = ERASE_CODE;
         }
     }
 

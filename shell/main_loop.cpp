@@ -117,15 +117,8 @@ std::string locate_executable(const char* argv0) {
     return locate_executable_from_argv0(argv0, getenv("PATH"));
 }
 
-int start_named_level(const std::string& name) {
-    for (size_t i = 0; i < world.levels.size(); ++i) {
-        if (world.levels[i].file == name) {
-            world.current_level_index = static_cast<int32_t>(i);
-            return load_current_level();
-        }
-    }
-    return load_level(name);
-}
+// Loading a level records its file and its place in the world, listed or not.
+int start_named_level(const std::string& name) { return load_level(name); }
 
 namespace {
 

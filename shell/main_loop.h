@@ -35,8 +35,8 @@ bool main_loop_pass();
 void run_main_loop();
 
 // --level: plays NAME instead of the title. When NAME is in the world's list
-// the campaign goes on from there; otherwise the world's order is unchanged.
-// 0 started, non-zero the level could not be loaded.
+// the campaign goes on from there; a level outside the world finishes to the
+// world's first level. 0 started, non-zero the level could not be loaded.
 int start_named_level(const std::string& name);
 
 // Saves the frames wanted after `tick`.

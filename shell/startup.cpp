@@ -44,6 +44,8 @@ constexpr unsigned ALLEGRO_RETRY_PAUSE_US = 300000;
 constexpr int STATUS_X = 10;
 constexpr int LOADING_MARGIN = 10;
 constexpr int DATAFILE_TEXT_X = 5;
+// Above the status lines, which take the rows from 86 pixels above the bottom down.
+constexpr int PROMPT_ABOVE_BOTTOM = 104;
 
 int status_colour_warning() { return makecol(223, 64, 0); }
 int status_colour_advice() { return makecol(223, 128, 23); }
@@ -285,6 +287,11 @@ void set_up_sound() {
     sound_present = true;
 }
 
+void show_startup_prompt() {
+    status_line(message_font, STATUS_X, SCREEN_HEIGHT - PROMPT_ABOVE_BOTTOM, makecol(255, 255, 255), "%s",
+                STARTUP_PROMPT);
+}
+
 bool start_up() {
     // 1. Allegro and its timer; the random generator is seeded by the caller
     //    (time, or the --seed option).
@@ -316,7 +323,8 @@ bool start_up() {
     check_refresh_rate();
     // 10. Sound (the game runs silently without it).
     set_up_sound();
-    // 11. The player reads the start-up lines until pressing a button.
+    // 11. The player reads the start-up lines until pressing a key, and is told so.
+    show_startup_prompt();
     if (keyboard_present && !headless_mode) clear_keybuf();
     wait_for_button();
     if (keyboard_present && !headless_mode) clear_keybuf();

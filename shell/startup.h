@@ -32,6 +32,11 @@ extern bool windowed_fallback;
 
 constexpr int WANTED_REFRESH_RATE = 72;
 
+// The line the start-up screen shows while it waits for the player, 104
+// pixels above the bottom (over the status lines), in white.
+constexpr const char* STARTUP_PROMPT = "press any key to start";
+void show_startup_prompt();
+
 // Step by step (each returns false when start-up must fail).
 bool set_up_graphics();            // mode, pages or memory buffer
 void show_loading_screen();

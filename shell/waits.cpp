@@ -19,6 +19,10 @@ long last_wait_passes = 0;
 
 namespace {
 
+// Held with another key, these make a chord (Shift+ESC, Alt+Tab); alone they
+// answer no prompt.
+constexpr int MODIFIER_KEYS[] = {KEY_LSHIFT, KEY_RSHIFT, KEY_ALT, KEY_ALTGR, KEY_LWIN, KEY_RWIN};
+
 bool real_key_is_down(int k) { return keyboard_present && key[k] != 0; }
 
 int real_button_count() {
@@ -31,6 +35,7 @@ bool real_button_is_down(int b) { return joy[0].button[b].b != 0; }
 void real_poll() {
     if (keyboard_present && keyboard_needs_poll()) poll_keyboard();
     if (joystick_present) poll_joystick();
+    rest(1);  // a wait for the player need not keep a processor busy
 }
 
 const WaitSource real_source = {real_key_is_down, real_button_count, real_button_is_down, real_poll};
@@ -78,21 +83,31 @@ void clear_menu_rearm_flags() {
 
 }  // namespace
 
+bool answers_a_prompt(int k) {
+    for (int modifier : MODIFIER_KEYS)
+        if (k == modifier) return false;
+    return true;
+}
+
 long run_button_wait(const WaitSource& source, long max_passes) {
-    bool key_seen_up[ACTION_KEY_COUNT] = {};
-    bool button_seen_up[4] = {};
+    bool key_seen_up[KEY_MAX] = {};
+    bool button_seen_up[MAX_JOYSTICK_BUTTONS] = {};
     for (long pass = 1; max_passes <= 0 || pass <= max_passes; ++pass) {
         if (stop_requested_from_outside()) return 0;
         if (source.poll) source.poll();
-        for (int i = 0; i < ACTION_KEY_COUNT; ++i) {
-            if (!source.key_is_down(action_keys[i])) {
-                key_seen_up[i] = true;
-            } else if (key_seen_up[i]) {
+        const bool shift = source.key_is_down(KEY_LSHIFT) || source.key_is_down(KEY_RSHIFT);
+        for (int k = 1; k < KEY_MAX; ++k) {
+            if (!answers_a_prompt(k)) continue;
+            if (!source.key_is_down(k)) {
+                key_seen_up[k] = true;
+            } else if (key_seen_up[k]) {
+                // Shift+ESC quits from a prompt as it does from play.
+                if (k == KEY_ESC && shift) quit_requested = true;
                 return pass;
             }
         }
         int buttons = source.button_count ? source.button_count() : 0;
-        for (int b = 0; b < 4 && b < buttons; ++b) {
+        for (int b = 0; b < MAX_JOYSTICK_BUTTONS && b < buttons; ++b) {
             if (!source.button_is_down(b)) {
                 button_seen_up[b] = true;
             } else if (button_seen_up[b]) {
@@ -125,10 +140,7 @@ void wait_for_key(const std::string& text) {
     }
     if (keyboard_present) {
         clear_keybuf();
-        while (!keypressed() && !stop_requested_from_outside()) {
-            real_poll();
-            rest(1);
-        }
+        while (!keypressed() && !stop_requested_from_outside()) real_poll();
         clear_keybuf();
     } else {
         last_wait_passes = run_button_wait(real_source, 0);

@@ -10,8 +10,11 @@
 // Two-line boxes pass their lines joined with " | ".
 void wait_for_key(const std::string& text);
 
-// Blocks until a fresh press of an action key or joystick button 0-3 (a key
-// held when the wait starts must be released and pressed again).
+// Blocks until a fresh press of any key or joystick button (a key held when
+// the wait starts must be released and pressed again): the prompts promise
+// "any key", and ENTER, the arrows and ESC answer them like the game's own
+// keys. The modifier keys alone do not, so Shift+ESC can reach the quit it
+// stands for (it ends the wait and sets quit_requested).
 // Headless: prints "message: TEXT" when text is not empty and returns at once.
 void wait_for_button(const std::string& text = "");
 
@@ -26,11 +29,15 @@ void show_alert(const std::string& text);
 // keyboard and joystick; tests install their own source to drive the real
 // wait logic step by step.
 struct WaitSource {
-    bool (*key_is_down)(int allegro_key);  // state of one bound action key
+    bool (*key_is_down)(int allegro_key);  // state of one key (KEY_*)
     int (*button_count)();                 // buttons of joystick 0
-    bool (*button_is_down)(int button);    // button 0-3 of joystick 0
+    bool (*button_is_down)(int button);    // one button of joystick 0
     void (*poll)();                        // once per pass, before reading
 };
+
+// Keys that answer a prompt: every key but the modifiers (shift, alt,
+// the Windows keys). The control keys answer: left control is the run key.
+bool answers_a_prompt(int allegro_key);
 
 // The seen-released rule over `source`: returns the pass (1-based) on which
 // a fresh press ended the wait, or 0 when `max_passes` (> 0) ran out first;

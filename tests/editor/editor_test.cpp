@@ -80,6 +80,13 @@ TEST_F(EditorTest, HeldButtonPaintsATrailAndRightButtonErases) {
     tick({}, 20, 40, 2);
     EXPECT_EQ(current_map.cells[1][2].boundary, 0);
     EXPECT_EQ(current_map.cells[2][2].boundary, 11);
+
+    // Both buttons down: the right button's erase comes second and wins,
+    // on a painted cell and on an empty one alike.
+    tick({}, 40, 40, 3);
+    EXPECT_EQ(current_map.cells[2][2].boundary, 0);
+    tick({}, 100, 40, 3);
+    EXPECT_EQ(current_map.cells[6][2].boundary, 0);
 }
 
 TEST_F(EditorTest, PaintingFollowsTheCameraAndStaysInsideTheGrid) {

@@ -53,17 +53,6 @@ TEST_F(FlowTest, LoadLevelStartsTheIntroWithFreshCounters) {
     EXPECT_EQ(game.intro_countdown, 259);          // 260 at load, one tick already run
 }
 
-TEST_F(FlowTest, AMissingLevelStillEntersTheIntroWithEmptyLists) {
-    load_test_level();
-    level.power_ups.push_back(PowerUp{});
-    game.state = STATE_PLAYING;
-    EXPECT_NE(load_level("no_such_level.lv2"), 0);
-    EXPECT_EQ(game.state, STATE_INTRO);
-    EXPECT_TRUE(level.enemies.empty());
-    EXPECT_TRUE(level.power_ups.empty());
-    EXPECT_EQ(game.intro_countdown, 260);
-}
-
 TEST_F(FlowTest, IntroTurnsIntoPlayWithTheClockAtZero) {
     load_test_level();
     game.intro_countdown = 1;

@@ -69,8 +69,10 @@ TEST(WorldReader, MissingFileGivesAnEmptyWorldAndAMessage) {
 
 TEST(WorldOperations, PickLevelsAndReportWhatCannotStart) {
     ScratchGameDir dir("world_ops");
+    for (const char* name : {"first.lv2", "second.lv2", "third.lv2"})
+        dir.put_level(name, std::string("[params]\ntitle: ") + name + "\nnumber of maps: 1\n");
     world = World{};
-    read_world_text(world, "[levels]\n1 first.lv2\n2 second.lv2\n3 third.lv2\n");
+    read_world_text(world, "[levels]\n1 first.lv2\n2 second.lv2\n3 third.lv2\n4 gone.lv2\n");
 
     struct Step {
         const char* what;
@@ -83,16 +85,24 @@ TEST(WorldOperations, PickLevelsAndReportWhatCannotStart) {
         {"start", start_world, 0, 0, "first.lv2"},
         {"next", next_level, 0, 1, "second.lv2"},
         {"next", next_level, 0, 2, "third.lv2"},
-        {"next after the last plays the last again", next_level, 0, 2, "third.lv2"},
+        // A listed file that is not there: nothing in play changes.
+        {"next to a missing file", next_level, 3, 2, "third.lv2"},
+        {"next to it again", next_level, 3, 2, "third.lv2"},
         {"start again", start_world, 0, 0, "first.lv2"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        game.current_level_name = "none";
         EXPECT_EQ(s.action(), s.result);
         EXPECT_EQ(world.current_level_index, s.index);
         EXPECT_EQ(game.current_level_name, s.level_name);
     }
+    EXPECT_TRUE(wait_log_has("unable to load level | \"levels and maps/gone.lv2\""));
+
+    world.levels.pop_back();
+    world.current_level_index = 2;
+    EXPECT_EQ(next_level(), 0) << "after the last the last plays again";
+    EXPECT_EQ(world.current_level_index, 2);
+    EXPECT_EQ(game.current_level_name, "third.lv2");
 
     wait_log.clear();
     game.current_level_name = "kept.lv2";

@@ -219,14 +219,103 @@ TEST(LevelWriter, WritesTheFileFormat) {
     EXPECT_TRUE(back.power_ups[0].active);
 }
 
-TEST(LevelWriter, NoMapsMeansNoTerminator) {
+// Every "[map N]" block of a level file: its text from the header line up
+// to the next separator line, in file order.
+std::vector<std::string> map_blocks(const std::string& text) {
+    std::vector<std::string> blocks;
+    size_t at = 0;
+    while ((at = text.find("[map ", at)) != std::string::npos) {
+        if (at > 0 && text[at - 1] != '\n') {
+            ++at;
+            continue;
+        }
+        size_t end = text.find("[////////////////]", at);
+        if (end == std::string::npos) end = text.size();
+        blocks.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return blocks;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The second block's "width: ..." line set to 401 cells, which the reader rejects.
+std::string with_map_too_wide(std::string text, int number) {
+    const size_t block = text.find("[map " + std::to_string(number) + "]");
+    const size_t width = text.find("width: ", block);
+    const size_t end = text.find("\r\n", width);
+    return text.replace(width, end - width, "width: 401");
+}
+
+TEST(LevelWriter, SavingKeepsEveryMapBlockOfTheFile) {
+    // The fixture as the writer itself puts it down, so every block the
+    // game reads and writes again comes back byte for byte.
+    std::string canonical;
+    {
+        ScratchGameDir dir("writer_blocks_base");
+        play_fixture(dir, 1);
+        ASSERT_EQ(write_level("levels and maps/every_record.lv2"), 0);
+        canonical = read_file_bytes(dir.levels_path("every_record.lv2"));
+    }
+    ASSERT_EQ(map_blocks(canonical).size(), 3u);
+    const std::string count_line = "number of maps: 3\r\n";
+
+    struct Case {
+        const char* what;
+        std::string before;
+        int in_play;
+        std::string count_after;  // the "number of maps" line written
+    };
+    const Case cases[] = {
+        {"an unchanged level", canonical, 2, count_line},
+        {"another map the reader rejects (401 cells wide)", with_map_too_wide(canonical, 2), 1, count_line},
+        {"the map in play rejected: the file's text, not the empty stand-in",
+         with_map_too_wide(canonical, 1), 1, count_line},
+        {"number of maps 0, map 1 in play", replaced(canonical, count_line, "number of maps: 0\r\n"), 1,
+         "number of maps: 1\r\n"},
+        {"no number of maps line", replaced(canonical, count_line, ""), 1, "number of maps: 1\r\n"},
+        {"blocks past number of maps", replaced(canonical, count_line, "number of maps: 1\r\n"), 1,
+         "number of maps: 1\r\n"},
+        {"number of maps 300 with three real blocks", replaced(canonical, count_line, "number of maps: 300\r\n"), 3,
+         "number of maps: 300\r\n"},
+        {"number of maps 2,000,000,000", replaced(canonical, count_line, "number of maps: 2000000000\r\n"), 1,
+         "number of maps: 2000000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchGameDir dir("writer_blocks");
+        dir.put_level("every_record.lv2", c.before);
+        game.current_level_name = "every_record.lv2";
+        level = Level{};
+        ASSERT_EQ(read_level(level, "levels and maps/every_record.lv2"), 0);
+        level.current_map = c.in_play;
+        ASSERT_EQ(read_map(current_map, "levels and maps/every_record.lv2", c.in_play), 0);
+
+        ASSERT_EQ(write_level("levels and maps/every_record.lv2"), 0);  // what F4 does
+        const std::string after = read_file_bytes(dir.levels_path("every_record.lv2"));
+        EXPECT_EQ(map_blocks(after), map_blocks(c.before));
+        EXPECT_NE(after.find(c.count_after), std::string::npos);
+        EXPECT_LT(after.size(), c.before.size() + 64) << "no blocks made up for maps that are not there";
+    }
+}
+
+TEST(LevelWriter, ALevelWithoutMapsSavesTheMapInPlay) {
     ScratchGameDir dir("writer_no_maps");
+    game.current_level_name = "empty.lv2";
     level = Level{};
     level.map_count = 0;
+    clear_map(current_map);
+    current_map.title = "The only map";
     ASSERT_EQ(write_level("levels and maps/empty.lv2"), 0);
-    std::string text = read_file_bytes(dir.levels_path("empty.lv2"));
-    EXPECT_NE(text.find("[enemies]"), std::string::npos);
-    EXPECT_EQ(text.find("[////////////////]"), std::string::npos);
+    const std::string text = read_file_bytes(dir.levels_path("empty.lv2"));
+    EXPECT_NE(text.find("number of maps: 1\r\n"), std::string::npos);
+    ASSERT_EQ(map_blocks(text).size(), 1u);
+    EXPECT_NE(map_blocks(text)[0].find("title: The only map\r\n"), std::string::npos);
 }
 
 TEST(LevelWriter, ColourChangedInMemoryIsSavedFromTheScreenColour) {

@@ -81,6 +81,16 @@ TEST_F(StartupTest, FullScreenAndTwoPagesGivePageFlipping) {
     EXPECT_EQ(draw_buffer, page_b);
 }
 
+TEST_F(StartupTest, TheStartUpScreenTellsThePlayerToPressAKey) {
+    ASSERT_TRUE(set_up_graphics());
+    const int white = makecol(255, 255, 255);
+    EXPECT_EQ(pixels_in_band(SCREEN_HEIGHT - 104, white), 0);
+    show_startup_prompt();
+    EXPECT_GT(pixels_in_band(SCREEN_HEIGHT - 104, white), 20);
+    // Clear of the status lines below it.
+    EXPECT_EQ(pixels_in_band(SCREEN_HEIGHT - 86, white), 0);
+}
+
 TEST_F(StartupTest, NoFullScreenModeOpensAWindow) {
     machine.full_screen = false;
     ASSERT_TRUE(set_up_graphics());

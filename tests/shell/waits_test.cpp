@@ -66,14 +66,36 @@ TEST_F(WaitTest, OnlyAFreshPressEndsTheWait) {
         {"held jump, fresh run", {keys({KEY_SPACE}), keys({KEY_SPACE, KEY_LCONTROL})}, 0, 2},
         {"each action key counts", {keys({}), keys({KEY_X})}, 0, 2},
         {"confirm", {keys({}), keys({KEY_A})}, 0, 2},
-        {"extra keys do not count", {keys({}), keys({KEY_ENTER}), keys({KEY_4}), keys({KEY_2})}, 0, 0},
-        {"arrows do not count", {keys({}), keys({KEY_LEFT})}, 0, 0},
+        // The prompts say "any key": every key a player might try answers.
+        {"enter", {keys({}), keys({KEY_ENTER})}, 0, 2},
+        {"keypad enter", {keys({}), keys({KEY_ENTER_PAD})}, 0, 2},
+        {"an arrow", {keys({}), keys({KEY_LEFT})}, 0, 2},
+        {"escape alone", {keys({}), keys({KEY_ESC})}, 0, 2},
+        {"a digit", {keys({}), keys({KEY_4})}, 0, 2},
+        {"a letter", {keys({}), keys({KEY_Q})}, 0, 2},
+        {"held enter must be let go first", {keys({KEY_ENTER}), keys({KEY_ENTER}), keys({}), keys({KEY_ENTER})}, 0, 4},
+        {"a shift key alone does not", {keys({}), keys({KEY_LSHIFT}), keys({KEY_RSHIFT})}, 0, 0},
+        {"nor alt", {keys({}), keys({KEY_ALT})}, 0, 0},
         {"button held then released and pressed", {pad({2}), pad({}), pad({2})}, 4, 3},
         {"button held throughout", {pad({0}), pad({0})}, 4, 0},
         {"fresh button press", {pad({}), pad({3})}, 4, 2},
         {"button beyond the pad's count", {pad({}), pad({3})}, 2, 0},
+        {"any button of a big pad", {pad({}), pad({7})}, 8, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(c.passes, c.buttons), c.ends_on) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.passes, c.buttons), c.ends_on) << c.what;
+        EXPECT_FALSE(quit_requested) << c.what;
+    }
+}
+
+TEST_F(WaitTest, ShiftEscapeAtAPromptQuits) {
+    // The shift goes down first and must not answer the prompt on its own.
+    EXPECT_EQ(run({keys({}), keys({KEY_LSHIFT}), keys({KEY_LSHIFT, KEY_ESC})}), 3);
+    EXPECT_TRUE(quit_requested);
+    quit_requested = false;
+    EXPECT_EQ(run({keys({}), keys({KEY_RSHIFT}), keys({KEY_RSHIFT, KEY_ESC})}), 3);
+    EXPECT_TRUE(quit_requested);
+    quit_requested = false;
 }
 
 TEST_F(WaitTest, AStopFromOutsideEndsAWaitNobodyAnswers) {
