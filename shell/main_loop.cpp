@@ -31,6 +31,12 @@ namespace {
 
 constexpr int SKY_RED = 212, SKY_GREEN = 242, SKY_BLUE = 250;
 
+// A pass with nothing new to show sleeps in steps of this many milliseconds
+// until the timer brings the next tick, and never longer than a few ticks
+// in all (a timer that stopped must not freeze the game).
+constexpr int REST_STEP_MS = 1;
+constexpr int MAX_REST_MS = 30;
+
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_START_UP_FAILED = 1;
 constexpr int EXIT_BAD_USAGE = 2;
@@ -44,6 +50,17 @@ std::string real_path_of(const std::string& path) {
 }  // namespace
 
 bool take_pending_tick() { return logic_ticks.exchange(0) != 0; }
+
+void rest_until_tick_due() {
+    const bool allegro_rest = real_system_running();
+    for (int waited = 0; waited < MAX_REST_MS && logic_ticks.load() == 0; waited += REST_STEP_MS) {
+        if (stop_requested_from_outside()) return;
+        if (allegro_rest)
+            rest(REST_STEP_MS);
+        else
+            usleep(REST_STEP_MS * 1000);
+    }
+}
 
 void present_frame() {
     if (page_flipping && page_a && page_b) draw_buffer = (draw_buffer == page_b) ? page_a : page_b;
@@ -74,12 +91,20 @@ bool main_loop_pass() {
         ++main_loop_ticks;
         if (tick_function) tick_function();
         clear_latches();
+        forget_taps();
     }
     // The keys of the next tick are in force from here on: its latches and
     // its direct key reads see the same script line.
     set_script_tick(main_loop_ticks + 1);
-    poll_input();
-    present_frame();
+    if (ticked) {
+        poll_input();
+        present_frame();
+    } else {
+        // Nothing new to show: give the processor back until the next tick
+        // is due, then look at the input so that tick sees the latest keys.
+        rest_until_tick_due();
+        poll_input();
+    }
     if (stop_requested_from_outside()) quit_requested = true;
     if (ticked) {
         save_frame_shots(main_loop_ticks);

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "game/resources.h"
+#include "shell/input.h"
 #include "level/map.h"
 #include "shell/shell.h"
 #include "shell/stop_requests.h"
@@ -240,6 +241,7 @@ bool set_up_input() {
         show_alert("Cannot find keyboard\n");
     } else {
         keyboard_present = true;
+        install_key_recorder();
     }
     mouse_present = startup_hooks.install_mouse() >= 0;
     if (!keyboard_present && !mouse_present && !joystick_present) {

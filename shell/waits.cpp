@@ -19,7 +19,12 @@ long last_wait_passes = 0;
 
 namespace {
 
-bool real_key_is_down(int k) { return keyboard_present && key[k] != 0; }
+// Between two looks at the devices a wait sleeps this long: a person cannot
+// tell, and the processor is free. A tap shorter than that is still seen
+// through the recorded presses.
+constexpr int WAIT_POLL_REST_MS = 5;
+
+bool real_key_is_down(int k) { return keyboard_present && (key[k] != 0 || take_pending_tap(k)); }
 
 int real_button_count() {
     if (!joystick_present || num_joysticks < 1) return 0;
@@ -29,6 +34,7 @@ int real_button_count() {
 bool real_button_is_down(int b) { return joy[0].button[b].b != 0; }
 
 void real_poll() {
+    rest(WAIT_POLL_REST_MS);
     if (keyboard_present && keyboard_needs_poll()) poll_keyboard();
     if (joystick_present) poll_joystick();
 }
@@ -125,10 +131,7 @@ void wait_for_key(const std::string& text) {
     }
     if (keyboard_present) {
         clear_keybuf();
-        while (!keypressed() && !stop_requested_from_outside()) {
-            real_poll();
-            rest(1);
-        }
+        while (!keypressed() && !stop_requested_from_outside()) real_poll();
         clear_keybuf();
     } else {
         last_wait_passes = run_button_wait(real_source, 0);

@@ -34,6 +34,9 @@ protected:
         clock_ticks = 0;
         main_loop_ticks = 0;
         clear_latches();
+        forget_taps();
+        forget_pending_taps();
+        take_display_toggle();
         script_active = false;
         active_script = InputScript{};
         active_frame = ScriptFrame{};
