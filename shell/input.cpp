@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/display.h"
 #include "shell/script.h"
 #include "shell/shell.h"
 
@@ -118,12 +119,12 @@ bool shift_held() { return key_down(KEY_LSHIFT) || key_down(KEY_RSHIFT); }
 
 int mouse_pos_x() {
     if (script_active) return active_frame.mouse_x;
-    return (mouse_present && !headless_mode) ? mouse_x : 0;
+    return (mouse_present && !headless_mode) ? display_mouse_x() : 0;
 }
 
 int mouse_pos_y() {
     if (script_active) return active_frame.mouse_y;
-    return (mouse_present && !headless_mode) ? mouse_y : 0;
+    return (mouse_present && !headless_mode) ? display_mouse_y() : 0;
 }
 
 int mouse_buttons() {

@@ -10,11 +10,13 @@
 #include <ctime>
 
 #include "game/frame.h"
+#include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
 #include "level/world.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/shell.h"
@@ -83,6 +85,17 @@ void save_frame_shots(int32_t tick) {
     }
 }
 
+namespace {
+
+// The window's own business between ticks: the full-screen switch, and a
+// lost focus that pauses play so the bear never dies unseen.
+void look_after_window() {
+    if (take_display_toggle()) toggle_display_mode();
+    if (take_focus_lost() && game.state == STATE_PLAYING) latches.pause = 1;
+}
+
+}  // namespace
+
 bool main_loop_pass() {
     if (headless_mode) logic_ticks.store(1);
     bool ticked = take_pending_tick();
@@ -98,12 +111,14 @@ bool main_loop_pass() {
     set_script_tick(main_loop_ticks + 1);
     if (ticked) {
         poll_input();
+        look_after_window();
         present_frame();
     } else {
         // Nothing new to show: give the processor back until the next tick
         // is due, then look at the input so that tick sees the latest keys.
         rest_until_tick_due();
         poll_input();
+        look_after_window();
     }
     if (stop_requested_from_outside()) quit_requested = true;
     if (ticked) {
@@ -185,6 +200,10 @@ int run_game(int argc, char** argv) {
         fputs(options_usage, stdout);
         return EXIT_OK;
     }
+    if (options.version) {
+        printf("%s\n", GAME_VERSION);
+        return EXIT_OK;
+    }
     if (!options.script_file.empty()) {
         if (!load_script(options.script_file, active_script, error)) {
             fprintf(stderr, "pawbrawl: %s: %s\n", options.script_file.c_str(), error.c_str());
@@ -193,6 +212,16 @@ int run_game(int argc, char** argv) {
         script_active = true;
     }
     headless_mode = options.headless;
+    if (!headless_mode) {
+        // The player's display choice from last time; the options override
+        // it for this run only.
+        std::string problem = load_settings();
+        if (!problem.empty()) fprintf(stderr, "pawbrawl: %s\n", problem.c_str());
+        display_request.mode = options.fullscreen ? DisplayMode::Fullscreen
+                               : options.windowed ? DisplayMode::Windowed
+                                                  : settings.display_mode;
+        display_request.scale = options.scale > 0 ? options.scale : settings.scale;
+    }
     run_control.tick_limit = options.ticks;
     run_control.shots = options.shots;
     srand(options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr)));

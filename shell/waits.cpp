@@ -118,6 +118,7 @@ void wait_for_button(const std::string& text) {
         last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
         return;
     }
+    show_visible_surface();
     last_wait_passes = run_button_wait(real_source, 0);
 }
 
@@ -129,6 +130,7 @@ void wait_for_key(const std::string& text) {
         last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
         return;
     }
+    show_visible_surface();
     if (keyboard_present) {
         clear_keybuf();
         while (!keypressed() && !stop_requested_from_outside()) real_poll();

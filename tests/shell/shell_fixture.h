@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_status.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/script.h"
@@ -48,6 +49,9 @@ protected:
         run_control = RunControl{};
         startup_hooks = real_startup_hooks();
         page_memory_short = windowed_fallback = false;
+        display = DisplayState{};
+        display_request = DisplayRequest{};
+        set_color_depth(16);
         game = GameStatus{};
     }
 
