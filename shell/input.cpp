@@ -4,14 +4,77 @@
 
 #include <allegro.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "shell/display.h"
 #include "shell/script.h"
 #include "shell/shell.h"
 
 InputLatches latches;
+
+namespace {
+
+constexpr int KEY_RELEASED_BIT = 0x80;
+constexpr int SCANCODE_MASK = 0x7f;
+
+// Written by the keyboard thread, taken by the main thread's polls.
+std::atomic<uint8_t> pending_taps[KEY_MAX];
+std::atomic<bool> pending_quit_chord{false};
+std::atomic<bool> pending_display_toggle{false};
+// Taken in by a poll; seen as held until the next tick has run.
+uint8_t taken_taps[KEY_MAX];
+// Held-key edge of the toggle keys, so holding them toggles once.
+bool toggle_keys_were_down = false;
+
+bool real_key_held(int k) { return key[k] != 0; }
+bool real_shift_held() { return real_key_held(KEY_LSHIFT) || real_key_held(KEY_RSHIFT) || (key_shifts & KB_SHIFT_FLAG); }
+bool real_alt_held() { return real_key_held(KEY_ALT) || real_key_held(KEY_ALTGR) || (key_shifts & KB_ALT_FLAG); }
+
+bool real_keyboard() { return keyboard_present && !headless_mode && !script_active; }
+
+}  // namespace
+
+void record_key_event(int scancode) {
+    if (scancode & KEY_RELEASED_BIT) return;
+    int k = scancode & SCANCODE_MASK;
+    if (k <= 0 || k >= KEY_MAX) return;
+    // ALT+ENTER and F11 belong to the window, never to the game: the ENTER of
+    // ALT+ENTER must not confirm a menu entry.
+    if (k == KEY_F11 || ((k == KEY_ENTER || k == KEY_ENTER_PAD) && real_alt_held())) {
+        pending_display_toggle.store(true);
+        return;
+    }
+    if (k == KEY_ESC && real_shift_held()) pending_quit_chord.store(true);
+    pending_taps[k].store(1);
+}
+
+void install_key_recorder() { keyboard_lowlevel_callback = record_key_event; }
+
+void forget_taps() { std::memset(taken_taps, 0, sizeof taken_taps); }
+
+void forget_pending_taps() {
+    for (auto& t : pending_taps) t.store(0);
+    pending_quit_chord.store(false);
+}
+
+bool take_pending_tap(int allegro_key) {
+    if (allegro_key <= 0 || allegro_key >= KEY_MAX) return false;
+    return pending_taps[allegro_key].exchange(0) != 0;
+}
+
+bool take_display_toggle() {
+    bool wanted = pending_display_toggle.exchange(false);
+    if (real_keyboard()) {
+        // Held keys without a recorded press (a keyboard without the callback).
+        bool down = real_key_held(KEY_F11) || (real_alt_held() && real_key_held(KEY_ENTER));
+        if (down && !toggle_keys_were_down) wanted = true;
+        toggle_keys_were_down = down;
+    }
+    return wanted;
+}
 
 const LatchBinding latch_bindings[LATCH_COUNT] = {
     {&InputLatches::confirm, KEY_A, {KEY_ENTER, KEY_4}, 3, -1, 0},
@@ -48,19 +111,20 @@ bool key_down(int allegro_key) {
     if (allegro_key <= 0 || allegro_key >= KEY_MAX) return false;
     if (script_active) return active_frame.keys[allegro_key];
     if (!keyboard_present || headless_mode) return false;
-    return key[allegro_key] != 0;
+    if (allegro_key == KEY_ENTER && real_alt_held()) return false;  // ALT+ENTER is the window's
+    return key[allegro_key] != 0 || taken_taps[allegro_key] != 0;
 }
 
 bool shift_held() { return key_down(KEY_LSHIFT) || key_down(KEY_RSHIFT); }
 
 int mouse_pos_x() {
     if (script_active) return active_frame.mouse_x;
-    return (mouse_present && !headless_mode) ? mouse_x : 0;
+    return (mouse_present && !headless_mode) ? display_mouse_x() : 0;
 }
 
 int mouse_pos_y() {
     if (script_active) return active_frame.mouse_y;
-    return (mouse_present && !headless_mode) ? mouse_y : 0;
+    return (mouse_present && !headless_mode) ? display_mouse_y() : 0;
 }
 
 int mouse_buttons() {
@@ -96,6 +160,11 @@ void save_screenshot() {
 void poll_input() {
     bool keys_available = script_active || (keyboard_present && !headless_mode);
     if (keyboard_present && !headless_mode && keyboard_needs_poll()) poll_keyboard();
+    if (real_keyboard()) {
+        for (int k = 1; k < KEY_MAX; ++k)
+            if (pending_taps[k].exchange(0)) taken_taps[k] = 1;
+        if (pending_quit_chord.exchange(false)) quit_requested = true;
+    }
     if (keys_available) {
         for (const LatchBinding& b : latch_bindings) {
             bool down = key_down(b.key);

@@ -22,6 +22,24 @@ void poll_input();
 // Clears all eight latches at once (after each tick).
 void clear_latches();
 
+// Presses are recorded by the keyboard's own thread as they happen, so a key
+// pressed and let go between two polls still counts: the next poll takes it
+// in, and key_down() then reports it as down until the next tick has run.
+// What Allegro's low-level keyboard callback does with each key event
+// (scan code, bit 7 set on release).
+void record_key_event(int scancode);
+// Hooks record_key_event into the real keyboard.
+void install_key_recorder();
+// Forgets the presses taken in for the tick that just ran (after each tick)
+// and those not yet taken in (when a wait swallows them).
+void forget_taps();
+void forget_pending_taps();
+// Takes a recorded press of `allegro_key` not yet taken in (the waits' own
+// polling uses it so a quick tap ends a wait).
+bool take_pending_tap(int allegro_key);
+// A full-screen toggle (ALT+ENTER or F11) was pressed since the last call.
+bool take_display_toggle();
+
 // Is the Allegro key (KEY_*) down right now (real keyboard or script)?
 bool key_down(int allegro_key);
 // Either shift key held.

@@ -10,11 +10,13 @@
 #include <ctime>
 
 #include "game/frame.h"
+#include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
 #include "level/world.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/shell.h"
@@ -31,6 +33,12 @@ namespace {
 
 constexpr int SKY_RED = 212, SKY_GREEN = 242, SKY_BLUE = 250;
 
+// A pass with nothing new to show sleeps in steps of this many milliseconds
+// until the timer brings the next tick, and never longer than a few ticks
+// in all (a timer that stopped must not freeze the game).
+constexpr int REST_STEP_MS = 1;
+constexpr int MAX_REST_MS = 30;
+
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_START_UP_FAILED = 1;
 constexpr int EXIT_BAD_USAGE = 2;
@@ -44,6 +52,17 @@ std::string real_path_of(const std::string& path) {
 }  // namespace
 
 bool take_pending_tick() { return logic_ticks.exchange(0) != 0; }
+
+void rest_until_tick_due() {
+    const bool allegro_rest = real_system_running();
+    for (int waited = 0; waited < MAX_REST_MS && logic_ticks.load() == 0; waited += REST_STEP_MS) {
+        if (stop_requested_from_outside()) return;
+        if (allegro_rest)
+            rest(REST_STEP_MS);
+        else
+            usleep(REST_STEP_MS * 1000);
+    }
+}
 
 void present_frame() {
     if (page_flipping && page_a && page_b) draw_buffer = (draw_buffer == page_b) ? page_a : page_b;
@@ -66,6 +85,17 @@ void save_frame_shots(int32_t tick) {
     }
 }
 
+namespace {
+
+// The window's own business between ticks: the full-screen switch, and a
+// lost focus that pauses play so the bear never dies unseen.
+void look_after_window() {
+    if (take_display_toggle()) toggle_display_mode();
+    if (take_focus_lost() && game.state == STATE_PLAYING) latches.pause = 1;
+}
+
+}  // namespace
+
 bool main_loop_pass() {
     if (headless_mode) logic_ticks.store(1);
     bool ticked = take_pending_tick();
@@ -74,12 +104,22 @@ bool main_loop_pass() {
         ++main_loop_ticks;
         if (tick_function) tick_function();
         clear_latches();
+        forget_taps();
     }
     // The keys of the next tick are in force from here on: its latches and
     // its direct key reads see the same script line.
     set_script_tick(main_loop_ticks + 1);
-    poll_input();
-    present_frame();
+    if (ticked) {
+        poll_input();
+        look_after_window();
+        present_frame();
+    } else {
+        // Nothing new to show: give the processor back until the next tick
+        // is due, then look at the input so that tick sees the latest keys.
+        rest_until_tick_due();
+        poll_input();
+        look_after_window();
+    }
     if (stop_requested_from_outside()) quit_requested = true;
     if (ticked) {
         save_frame_shots(main_loop_ticks);
@@ -153,6 +193,10 @@ int run_game(int argc, char** argv) {
         fputs(options_usage, stdout);
         return EXIT_OK;
     }
+    if (options.version) {
+        printf("%s\n", GAME_VERSION);
+        return EXIT_OK;
+    }
     if (!options.script_file.empty()) {
         if (!load_script(options.script_file, active_script, error)) {
             fprintf(stderr, "pawbrawl: %s: %s\n", options.script_file.c_str(), error.c_str());
@@ -161,6 +205,16 @@ int run_game(int argc, char** argv) {
         script_active = true;
     }
     headless_mode = options.headless;
+    if (!headless_mode) {
+        // The player's display choice from last time; the options override
+        // it for this run only.
+        std::string problem = load_settings();
+        if (!problem.empty()) fprintf(stderr, "pawbrawl: %s\n", problem.c_str());
+        display_request.mode = options.fullscreen ? DisplayMode::Fullscreen
+                               : options.windowed ? DisplayMode::Windowed
+                                                  : settings.display_mode;
+        display_request.scale = options.scale > 0 ? options.scale : settings.scale;
+    }
     run_control.tick_limit = options.ticks;
     run_control.shots = options.shots;
     srand(options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr)));

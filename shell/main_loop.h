@@ -26,9 +26,14 @@ struct RunControl {
 };
 extern RunControl run_control;
 
+// Sleeps (Allegro's rest) until the timer has a tick pending, at most a
+// few ticks' time.
+void rest_until_tick_due();
+
 // One pass: at most one tick (then the latches are cleared), then input,
-// then a presented frame. Headless, every pass runs exactly one tick and
-// the clock advances by one. Returns whether a tick ran.
+// then a presented frame. A pass without a tick presents nothing: it rests
+// until the next tick is due and polls the input. Headless, every pass runs
+// exactly one tick and the clock advances by one. Returns whether a tick ran.
 bool main_loop_pass();
 
 // Passes until quit_requested.

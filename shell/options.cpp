@@ -1,6 +1,7 @@
-// Command-line options: --headless, --seed N, --level NAME, --script FILE,
-// --ticks N, --shot N:FILE (repeatable) and --dump FILE. Each value may also
-// be given as --option=value.
+// Command-line options: --windowed, --fullscreen, --scale N, --help,
+// --version, --headless, --seed N, --level NAME, --script FILE, --ticks N,
+// --shot N:FILE (repeatable) and --dump FILE. Each value may also be given as
+// --option=value.
 #include "shell/options.h"
 
 #include <cerrno>
@@ -8,8 +9,14 @@
 #include <cstdlib>
 
 const char* const options_usage =
-    "usage: pawbrawl [--headless] [--seed N] [--level NAME] [--script FILE]\n"
+    "usage: pawbrawl [--windowed | --fullscreen] [--scale N] [--help] [--version]\n"
+    "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
     "                [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
+    "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
+    "  --fullscreen    play on the whole desktop, the picture scaled and centred\n"
+    "  --scale N       window scale 1-8 (too big for the desktop: the largest that fits)\n"
+    "  --help          show this text and end\n"
+    "  --version       show the version and end\n"
     "  --headless      no display, sound or keyboard; one tick per pass, waits answer at once\n"
     "  --seed N        seed the random generator with N instead of the time\n"
     "  --level NAME    skip the title and play \"levels and maps/NAME\"\n"
@@ -17,7 +24,18 @@ const char* const options_usage =
     "                  are down), optionally \"MOUSE x y\" MOUSE_LEFT MOUSE_RIGHT; # comments\n"
     "  --ticks N       end after tick N\n"
     "  --shot N:FILE   save the frame presented after tick N as a BMP (repeatable)\n"
-    "  --dump FILE     write the game's state at the end (- for standard output)\n";
+    "  --dump FILE     write the game's state at the end (- for standard output)\n"
+    "keys:\n"
+    "  arrows          move; UP at a door goes through it; DOWN ducks\n"
+    "  SPACE           jump (also 2)\n"
+    "  LEFT CONTROL    run, and fire once the bear has a gun (also 1)\n"
+    "  X               pause (also 3)\n"
+    "  A, ENTER        confirm in the menus (also 4)\n"
+    "  ALT+ENTER, F11  switch between window and full screen\n"
+    "  F12             save screenshot.bmp beside the game\n"
+    "  Shift+ESC       quit from anywhere\n"
+    "  for level authors: F1 debug overlay, F2 map editor (keypad +/- choose the code,\n"
+    "  left button paints, right button erases), F4 save the level, F6 background layers\n";
 
 namespace {
 
@@ -56,8 +74,33 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
             return true;
         };
 
+        auto no_value = [&]() -> bool {
+            if (!inline_value) return true;
+            error = name + " takes no value";
+            return false;
+        };
+
         if (name == "--help" || name == "-h") {
             out.help = true;
+        } else if (name == "--version") {
+            if (!no_value()) return false;
+            out.version = true;
+        } else if (name == "--windowed" || name == "--fullscreen") {
+            if (!no_value()) return false;
+            bool full = name == "--fullscreen";
+            if ((full && out.windowed) || (!full && out.fullscreen)) {
+                error = "--windowed and --fullscreen exclude each other";
+                return false;
+            }
+            (full ? out.fullscreen : out.windowed) = true;
+        } else if (name == "--scale") {
+            if (!take_value()) return false;
+            long long scale = 0;
+            if (!parse_count(value, 1, 8, scale)) {
+                error = "--scale needs a whole number from 1 to 8, not \"" + value + "\"";
+                return false;
+            }
+            out.scale = static_cast<int>(scale);
         } else if (name == "--headless") {
             if (inline_value) {
                 error = "--headless takes no value";

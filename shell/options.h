@@ -1,5 +1,6 @@
 #pragma once
-// Command-line options of the game, for unattended and scripted runs.
+// Command-line options of the game: the display, --help and --version, and
+// those of unattended and scripted runs.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,10 +20,17 @@ struct RunOptions {
     std::vector<FrameShot> shots;
     std::string dump_file;    // "-" = standard output; empty = no dump
     bool help = false;        // --help: print the usage and end
+    bool version = false;     // --version: print the version and end
+    bool windowed = false;    // --windowed: a window this time
+    bool fullscreen = false;  // --fullscreen: full screen this time
+    int scale = 0;            // --scale N: window scale 1-8; 0 = as the settings say
 };
+
+constexpr const char* GAME_VERSION = "pawbrawl 1.0";
 
 // Parses argv[1..]. On a bad option returns false with the reason in `error`.
 bool parse_options(int argc, char** argv, RunOptions& out, std::string& error);
 
-// One line per option, for error messages.
+// One line per option and every key (--help, and on standard error after a
+// bad option).
 extern const char* const options_usage;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "shell/display.h"
 #include "shell/waits.h"
 
 bool quit_requested = false;
@@ -93,6 +94,9 @@ BITMAP* visible_surface() {
         // With two pages, (0, 0) of the screen is only one of them; draw
         // where the player is looking.
         if (page_flipping && shown_page) return shown_page;
+        // A scaled screen: the frame buffer is the picture the player sees
+        // (presenting shows it), so drawing "on the screen" draws there.
+        if (!page_flipping && display.open && draw_buffer) return draw_buffer;
         return screen;
     }
     if (!screen_stand_in) screen_stand_in = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -131,9 +135,15 @@ void present_draw_buffer() {
     if (page_flipping && !headless_mode && is_video_bitmap(draw_buffer)) {
         show_video_bitmap(draw_buffer);
         shown_page = draw_buffer;
+    } else if (display.open && !headless_mode) {
+        present_on_display(draw_buffer);
     } else if (BITMAP* surface = visible_surface()) {
         blit(draw_buffer, surface, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     }
+}
+
+void show_visible_surface() {
+    if (display.open && !page_flipping && !headless_mode && draw_buffer) present_on_display(draw_buffer);
 }
 
 void status_line(FONT* f, int x, int y, int colour, const char* format, ...) {

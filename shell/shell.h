@@ -78,6 +78,11 @@ int run_game(int argc, char** argv);
 // visible_surface().
 void present_draw_buffer();
 
+// Makes what was drawn on visible_surface() reach the display (a scaled
+// screen shows the frame buffer only when it is presented); the waits call it
+// before they block.
+void show_visible_surface();
+
 // Page flipping ends (pages freed): the screen itself is visible again.
 void forget_shown_page();
 

@@ -11,6 +11,8 @@
 #include <ctime>
 
 #include "game/resources.h"
+#include "shell/display.h"
+#include "shell/input.h"
 #include "level/map.h"
 #include "shell/shell.h"
 #include "shell/stop_requests.h"
@@ -22,6 +24,7 @@ BITMAP* page_a = nullptr;
 BITMAP* page_b = nullptr;
 bool page_memory_short = false;
 bool windowed_fallback = false;
+std::string display_notice;
 
 namespace {
 
@@ -65,6 +68,8 @@ int real_install_joystick() { return install_joystick(JOY_TYPE_AUTODETECT); }
 int real_joystick_count() { return num_joysticks; }
 int real_install_keyboard() { return install_keyboard(); }
 int real_install_mouse() { return install_mouse(); }
+int real_desktop_size(int* w, int* h) { return get_desktop_resolution(w, h); }
+int real_desktop_depth() { return desktop_color_depth(); }
 
 std::string error_text() { return allegro_error; }
 
@@ -98,7 +103,8 @@ void free_pages() {
 
 StartupHooks real_startup_hooks() {
     return {real_set_mode,       real_create_page,      real_refresh_rate,    real_install_sound,
-            real_install_joystick, real_joystick_count, real_install_keyboard, real_install_mouse};
+            real_install_joystick, real_joystick_count, real_install_keyboard, real_install_mouse,
+            real_desktop_size,   real_desktop_depth};
 }
 
 StartupHooks startup_hooks = real_startup_hooks();
@@ -121,16 +127,20 @@ bool set_up_graphics() {
     }
     windowed_fallback = false;
     page_memory_short = false;
-    if (startup_hooks.set_mode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) {
-        // Desktops that refuse a 320 x 240 full-screen mode still get a window.
-        if (startup_hooks.set_mode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH, SCREEN_HEIGHT) != 0) {
-            std::string why = error_text();
-            startup_hooks.set_mode(GFX_TEXT, 0, 0);
-            show_alert("Error setting video mode\n" + why + "\n");
-            return false;
-        }
-        windowed_fallback = true;
+    display_notice.clear();
+    if (!open_display(display_request, &display_notice)) {
+        std::string why = error_text();
+        startup_hooks.set_mode(GFX_TEXT, 0, 0);
+        show_alert("Error setting video mode\n" + why + "\n");
+        return false;
     }
+    if (!display_notice.empty()) fprintf(stderr, "pawbrawl: %s\n", display_notice.c_str());
+    windowed_fallback = display.fullscreen_refused;
+    // Video pages only make sense when the screen is the frame itself
+    // (1x at 16 bit); everywhere else the frame is composed in memory and
+    // the presenter scales and converts it onto the screen.
+    if (display.width != SCREEN_WIDTH || display.height != SCREEN_HEIGHT || display.depth != 16)
+        page_flipping = false;
     if (page_flipping) {
         page_a = startup_hooks.create_page(SCREEN_WIDTH, SCREEN_HEIGHT);
         page_b = page_a ? startup_hooks.create_page(SCREEN_WIDTH, SCREEN_HEIGHT) : nullptr;
@@ -242,6 +252,7 @@ bool set_up_input() {
         show_alert("Cannot find keyboard\n");
     } else {
         keyboard_present = true;
+        install_key_recorder();
     }
     mouse_present = startup_hooks.install_mouse() >= 0;
     if (!keyboard_present && !mouse_present && !joystick_present) {
@@ -319,8 +330,11 @@ bool start_up() {
         show_alert("unable to set input devices");
         return false;
     }
-    // 9. Refresh rate.
+    // 9. Refresh rate, and what the display had to fall back to.
     check_refresh_rate();
+    if (!display_notice.empty() && !headless_mode)
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 100, status_colour_warning(), "%s",
+                    display_notice.c_str());
     // 10. Sound (the game runs silently without it).
     set_up_sound();
     // 11. The player reads the start-up lines until pressing a key, and is told so.

@@ -15,6 +15,8 @@ struct StartupHooks {
     int (*joystick_count)();
     int (*install_keyboard)();                 // 0 done
     int (*install_mouse)();                    // >= 0 done (button count)
+    int (*desktop_size)(int* w, int* h);       // get_desktop_resolution; 0 done
+    int (*desktop_depth)();                    // desktop_color_depth; 0 unknown
 };
 extern StartupHooks startup_hooks;
 // The real calls.
@@ -29,6 +31,9 @@ extern BITMAP* page_b;
 extern bool page_memory_short;
 // Set when the full-screen mode failed and a window was opened instead.
 extern bool windowed_fallback;
+// What the display had to fall back to ("" when nothing), shown as a
+// start-up line once the fonts are there.
+extern std::string display_notice;
 
 constexpr int WANTED_REFRESH_RATE = 72;
 

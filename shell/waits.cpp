@@ -23,7 +23,12 @@ namespace {
 // answer no prompt.
 constexpr int MODIFIER_KEYS[] = {KEY_LSHIFT, KEY_RSHIFT, KEY_ALT, KEY_ALTGR, KEY_LWIN, KEY_RWIN};
 
-bool real_key_is_down(int k) { return keyboard_present && key[k] != 0; }
+// Between two looks at the devices a wait sleeps this long: a person cannot
+// tell, and the processor is free. A tap shorter than that is still seen
+// through the recorded presses.
+constexpr int WAIT_POLL_REST_MS = 5;
+
+bool real_key_is_down(int k) { return keyboard_present && (key[k] != 0 || take_pending_tap(k)); }
 
 int real_button_count() {
     if (!joystick_present || num_joysticks < 1) return 0;
@@ -33,9 +38,9 @@ int real_button_count() {
 bool real_button_is_down(int b) { return joy[0].button[b].b != 0; }
 
 void real_poll() {
+    rest(WAIT_POLL_REST_MS);
     if (keyboard_present && keyboard_needs_poll()) poll_keyboard();
     if (joystick_present) poll_joystick();
-    rest(1);  // a wait for the player need not keep a processor busy
 }
 
 const WaitSource real_source = {real_key_is_down, real_button_count, real_button_is_down, real_poll};
@@ -127,6 +132,7 @@ void wait_for_button(const std::string& text) {
         last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
         return;
     }
+    show_visible_surface();
     last_wait_passes = run_button_wait(real_source, 0);
 }
 
@@ -138,6 +144,7 @@ void wait_for_key(const std::string& text) {
         last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
         return;
     }
+    show_visible_surface();
     if (keyboard_present) {
         clear_keybuf();
         while (!keypressed() && !stop_requested_from_outside()) real_poll();

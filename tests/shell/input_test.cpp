@@ -60,6 +60,77 @@ TEST_F(InputTest, APressBetweenTicksStaysLatchedUntilCleared) {
     EXPECT_EQ(latches.jump, 0);
 }
 
+// Real keys held in Allegro's key[] for one test.
+struct HeldRealKeys {
+    std::vector<int> keys;
+    explicit HeldRealKeys(std::vector<int> k) : keys(std::move(k)) {
+        for (int x : keys) key[x] = 1;
+    }
+    ~HeldRealKeys() {
+        for (int x : keys) key[x] = 0;
+    }
+};
+
+TEST_F(InputTest, ATapBetweenPollsCountsForExactlyOneTick) {
+    keyboard_present = true;
+    const int taps[] = {KEY_SPACE, KEY_X, KEY_ENTER, KEY_F2, KEY_RIGHT};
+    for (int k : taps) {
+        record_key_event(k);
+        record_key_event(k | 0x80);  // let go before anyone looked
+        clear_latches();
+        poll_input();
+        EXPECT_TRUE(key_down(k)) << k;
+        poll_input();  // later polls before the tick keep it
+        EXPECT_TRUE(key_down(k)) << k;
+        // The tick ran: the tap is used up.
+        clear_latches();
+        forget_taps();
+        poll_input();
+        EXPECT_FALSE(key_down(k)) << k;
+        for (auto latch : all_latches()) EXPECT_EQ(latches.*latch, 0) << k;
+    }
+    record_key_event(KEY_SPACE);
+    poll_input();
+    EXPECT_EQ(latches.jump, 1);
+}
+
+TEST_F(InputTest, QuickChordsActOnceAndTheWindowKeysStayOutOfTheGame) {
+    keyboard_present = true;
+    {
+        HeldRealKeys shift({KEY_LSHIFT});
+        record_key_event(KEY_ESC);
+        record_key_event(KEY_ESC | 0x80);
+    }
+    EXPECT_FALSE(quit_requested);
+    poll_input();
+    EXPECT_TRUE(quit_requested) << "Shift+ESC let go before the poll";
+    quit_requested = false;
+
+    record_key_event(KEY_ESC);  // ESC alone
+    poll_input();
+    EXPECT_FALSE(quit_requested);
+
+    {
+        HeldRealKeys alt({KEY_ALT});
+        record_key_event(KEY_ENTER);
+        record_key_event(KEY_ENTER | 0x80);
+        key[KEY_ENTER] = 1;  // still held at the poll
+        poll_input();
+        key[KEY_ENTER] = 0;
+        EXPECT_EQ(latches.confirm, 0) << "ALT+ENTER is not a confirm";
+    }
+    EXPECT_TRUE(take_display_toggle());
+    EXPECT_FALSE(take_display_toggle()) << "once per press";
+    record_key_event(KEY_F11);
+    EXPECT_TRUE(take_display_toggle());
+    {
+        HeldRealKeys f11({KEY_F11});  // held F11 without a recorded press
+        EXPECT_TRUE(take_display_toggle());
+        EXPECT_FALSE(take_display_toggle()) << "holding toggles once";
+    }
+    EXPECT_FALSE(take_display_toggle());
+}
+
 TEST_F(InputTest, NoKeyboardAndNoScriptSetsNothing) {
     keyboard_present = false;
     poll_input();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 #include "shell/stop_requests.h"
@@ -56,12 +57,12 @@ TEST_F(LoopTest, PendingPeriodsCollapseIntoOneTick) {
     }
 }
 
-TEST_F(LoopTest, APassRunsAtMostOneTickAndAlwaysPresents) {
+TEST_F(LoopTest, APassRunsAtMostOneTickAndOnlyATickPresents) {
     logic_ticks = 5;
     EXPECT_TRUE(main_loop_pass());
-    EXPECT_FALSE(main_loop_pass());  // faster than the timer: draw only
+    EXPECT_FALSE(main_loop_pass());  // faster than the timer: rests, draws nothing
     EXPECT_EQ(ticks_seen.size(), 1u);
-    EXPECT_EQ(frames_drawn, 2);
+    EXPECT_EQ(frames_drawn, 1);
     EXPECT_EQ(main_loop_ticks, 1);
     BITMAP* shown = visible_surface();
     EXPECT_EQ(getpixel(shown, 5, 5), makecol(255, 255, 0));
@@ -70,12 +71,32 @@ TEST_F(LoopTest, APassRunsAtMostOneTickAndAlwaysPresents) {
 
 TEST_F(LoopTest, AStopFromOutsideEndsTheLoopAfterThePass) {
     quit_requested = false;
+    logic_ticks = 1;
     request_stop_from_outside();
     run_main_loop();  // returns instead of running for ever
     clear_stop_request();
     EXPECT_TRUE(quit_requested);
     EXPECT_EQ(frames_drawn, 1);
     quit_requested = false;
+}
+
+TEST_F(LoopTest, AnIdlePassWakesForTheTickAndPollsBeforeIt) {
+    keyboard_present = true;
+    // The timer brings a tick while the pass rests; a tap recorded during
+    // the rest reaches that tick.
+    std::thread timer([] {
+        usleep(3000);
+        record_key_event(KEY_SPACE);
+        record_key_event(KEY_SPACE | 0x80);
+        logic_ticks.fetch_add(1);
+    });
+    EXPECT_FALSE(main_loop_pass());
+    timer.join();
+    EXPECT_EQ(frames_drawn, 0);
+    EXPECT_TRUE(main_loop_pass());
+    ASSERT_EQ(ticks_seen.size(), 1u);
+    EXPECT_EQ(ticks_seen[0].latches.jump, 1);
+    EXPECT_EQ(frames_drawn, 1);
 }
 
 TEST_F(LoopTest, TheTickSeesWhatWasPolledBeforeItAndLatchesClearAfter) {

@@ -47,6 +47,28 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_EQ(o.dump_file, "-");
 }
 
+TEST(Options, DisplayChoicesAndVersion) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--fullscreen", "--scale", "3", "--version"}, o, error)) << error;
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_FALSE(o.windowed);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.version);
+    ASSERT_TRUE(parse({"--windowed", "--scale=8"}, o, error)) << error;
+    EXPECT_TRUE(o.windowed);
+    EXPECT_EQ(o.scale, 8);
+}
+
+TEST(Options, TheUsageNamesEveryOptionAndKey) {
+    for (const char* word : {"--windowed", "--fullscreen", "--scale", "--help", "--version", "--headless", "--seed",
+                             "--level", "--script", "--ticks", "--shot", "--dump", "arrows", "SPACE",
+                             "LEFT CONTROL", "UP", "DOWN", "X ", "ENTER", "F12", "Shift+ESC", "F1 ", "F2 ", "F4 ",
+                             "F6 ", "ALT+ENTER", "F11"}) {
+        EXPECT_NE(std::string(options_usage).find(word), std::string::npos) << word;
+    }
+}
+
 TEST(Options, HelpIsAskedFor) {
     for (const char* flag : {"--help", "-h"}) {
         RunOptions o;
@@ -80,6 +102,11 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {{"--dump", ""}, "--dump"},
         {{"--script", ""}, "--script"},
         {{"--headless=yes"}, "--headless"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "9"}, "--scale"},
+        {{"--scale"}, "--scale"},
+        {{"--windowed", "--fullscreen"}, "exclude"},
+        {{"--version=2"}, "--version"},
     };
     for (const Case& c : cases) {
         RunOptions o;

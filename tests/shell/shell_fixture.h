@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_status.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/script.h"
@@ -34,6 +35,9 @@ protected:
         clock_ticks = 0;
         main_loop_ticks = 0;
         clear_latches();
+        forget_taps();
+        forget_pending_taps();
+        take_display_toggle();
         script_active = false;
         active_script = InputScript{};
         active_frame = ScriptFrame{};
@@ -45,6 +49,9 @@ protected:
         run_control = RunControl{};
         startup_hooks = real_startup_hooks();
         page_memory_short = windowed_fallback = false;
+        display = DisplayState{};
+        display_request = DisplayRequest{};
+        set_color_depth(16);
         game = GameStatus{};
     }
 

@@ -25,17 +25,30 @@ struct Machine {
     int joysticks = 1;
     bool keyboard = true;
     bool mouse = true;
+    int desktop_w = SCREEN_WIDTH, desktop_h = SCREEN_HEIGHT, desktop_depth = 16;
+    bool deep_screens = true;   // 24/32-bit screens can be set
+    int widest_window = 100000; // windows wider than this are refused
     std::vector<int> modes_asked;
+    std::vector<int> widths_asked;
     int pages_made = 0;
 };
 Machine machine;
 
-int fake_set_mode(int card, int, int) {
+int fake_set_mode(int card, int w, int) {
     machine.modes_asked.push_back(card);
+    if (card == GFX_TEXT) return 0;
+    machine.widths_asked.push_back(w);
+    if (get_color_depth() != 16 && !machine.deep_screens) return -1;
     if (card == GFX_AUTODETECT_FULLSCREEN) return machine.full_screen ? 0 : -1;
-    if (card == GFX_AUTODETECT_WINDOWED) return machine.windowed ? 0 : -1;
+    if (card == GFX_AUTODETECT_WINDOWED) return machine.windowed && w <= machine.widest_window ? 0 : -1;
     return 0;
 }
+int fake_desktop_size(int* w, int* h) {
+    *w = machine.desktop_w;
+    *h = machine.desktop_h;
+    return 0;
+}
+int fake_desktop_depth() { return machine.desktop_depth; }
 BITMAP* fake_create_page(int w, int h) {
     if (machine.pages_made >= machine.pages) return nullptr;
     ++machine.pages_made;
@@ -62,7 +75,8 @@ protected:
         ShellTest::SetUp();
         machine = Machine{};
         startup_hooks = {fake_set_mode,         fake_create_page,    fake_refresh_rate,      fake_install_sound,
-                         fake_install_joystick, fake_joystick_count, fake_install_keyboard, fake_install_mouse};
+                         fake_install_joystick, fake_joystick_count, fake_install_keyboard, fake_install_mouse,
+                         fake_desktop_size,     fake_desktop_depth};
     }
     bool logged(const std::string& text) {
         return std::find(wait_log.begin(), wait_log.end(), text) != wait_log.end();
@@ -70,6 +84,7 @@ protected:
 };
 
 TEST_F(StartupTest, FullScreenAndTwoPagesGivePageFlipping) {
+    display_request.mode = DisplayMode::Fullscreen;  // on a 320 x 240 desktop
     ASSERT_TRUE(set_up_graphics());
     EXPECT_TRUE(page_flipping);
     EXPECT_EQ(draw_buffer, page_b);
@@ -92,6 +107,7 @@ TEST_F(StartupTest, TheStartUpScreenTellsThePlayerToPressAKey) {
 }
 
 TEST_F(StartupTest, NoFullScreenModeOpensAWindow) {
+    display_request.mode = DisplayMode::Fullscreen;
     machine.full_screen = false;
     ASSERT_TRUE(set_up_graphics());
     EXPECT_TRUE(windowed_fallback);
@@ -100,13 +116,87 @@ TEST_F(StartupTest, NoFullScreenModeOpensAWindow) {
 }
 
 TEST_F(StartupTest, NoModeAtAllIsReportedAndFails) {
+    display_request.mode = DisplayMode::Fullscreen;
     machine.full_screen = false;
     machine.windowed = false;
     EXPECT_FALSE(set_up_graphics());
-    EXPECT_EQ(machine.modes_asked,
-              (std::vector<int>{GFX_AUTODETECT_FULLSCREEN, GFX_AUTODETECT_WINDOWED, GFX_TEXT}));
+    // Full screen, a desktop-sized window, a 1x window, then text mode.
+    EXPECT_EQ(machine.modes_asked, (std::vector<int>{GFX_AUTODETECT_FULLSCREEN, GFX_AUTODETECT_WINDOWED,
+                                                     GFX_AUTODETECT_WINDOWED, GFX_TEXT}));
     ASSERT_EQ(wait_log.size(), 1u);
     EXPECT_EQ(wait_log[0].rfind("Error setting video mode", 0), 0u) << wait_log[0];
+}
+
+TEST_F(StartupTest, WindowScaleFitsTheDesktop) {
+    struct Case {
+        int w, h, scale;
+    } cases[] = {{1920, 1080, 4}, {1366, 768, 2}, {640, 480, 1}, {2560, 1440, 5}, {3840, 2160, 8}, {300, 200, 1}};
+    for (const Case& c : cases) EXPECT_EQ(default_window_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+
+    std::string notice;
+    EXPECT_EQ(window_scale_for(3, 1920, 1080, &notice), 3);
+    EXPECT_TRUE(notice.empty());
+    EXPECT_EQ(window_scale_for(7, 1920, 1080, &notice), 4);
+    EXPECT_NE(notice.find("scale 7"), std::string::npos) << notice;
+}
+
+TEST_F(StartupTest, FullScreenPictureIsCentredAtTheLargestScale) {
+    struct Case {
+        int w, h, scale, x, y;
+    } cases[] = {{1920, 1080, 4, 320, 60}, {1366, 768, 3, 203, 24}, {1280, 960, 4, 0, 0}, {320, 240, 1, 0, 0},
+                 {800, 600, 2, 80, 60}};
+    for (const Case& c : cases) {
+        Placement p = centre_picture(c.w, c.h);
+        EXPECT_EQ(p.scale, c.scale) << c.w;
+        EXPECT_EQ(p.x, c.x) << c.w;
+        EXPECT_EQ(p.y, c.y) << c.w;
+    }
+}
+
+TEST_F(StartupTest, EveryDisplayFallbackStillStartsTheGame) {
+    struct Case {
+        const char* what;
+        DisplayMode wanted;
+        int scale_wanted;
+        bool deep_screens, full_screen;
+        int widest_window;
+        // What opened.
+        DisplayMode mode;
+        int width, depth;
+        const char* notice;  // part of the start-up line; "" = none
+    } cases[] = {
+        {"a 4x window at 32 bit", DisplayMode::Windowed, 0, true, true, 100000, DisplayMode::Windowed, 1280, 32, ""},
+        {"no 32-bit screen", DisplayMode::Windowed, 0, false, true, 100000, DisplayMode::Windowed, 1280, 16,
+         "16 bit"},
+        {"no 4x window", DisplayMode::Windowed, 0, true, true, 1000, DisplayMode::Windowed, 960, 32, "scale"},
+        {"scale asked too big", DisplayMode::Windowed, 6, true, true, 100000, DisplayMode::Windowed, 1280, 32,
+         "scale 6"},
+        {"full screen", DisplayMode::Fullscreen, 0, true, true, 100000, DisplayMode::Fullscreen, 1920, 32, ""},
+        {"full screen refused", DisplayMode::Fullscreen, 0, true, false, 1500, DisplayMode::Windowed, 1280, 32,
+         "full screen refused"},
+    };
+    for (const Case& c : cases) {
+        machine = Machine{};
+        machine.desktop_w = 1920;
+        machine.desktop_h = 1080;
+        machine.desktop_depth = 32;
+        machine.deep_screens = c.deep_screens;
+        machine.full_screen = c.full_screen;
+        machine.widest_window = c.widest_window;
+        DisplayRequest request;
+        request.mode = c.wanted;
+        request.scale = c.scale_wanted;
+        std::string notice;
+        ASSERT_TRUE(open_display(request, &notice)) << c.what;
+        EXPECT_EQ(display.mode, c.mode) << c.what;
+        EXPECT_EQ(display.width, c.width) << c.what;
+        EXPECT_EQ(display.depth, c.depth) << c.what;
+        EXPECT_EQ(get_color_depth(), 16) << c.what << ": the game keeps drawing in 16 bit";
+        if (*c.notice)
+            EXPECT_NE(notice.find(c.notice), std::string::npos) << c.what << ": " << notice;
+        else
+            EXPECT_TRUE(notice.empty()) << c.what << ": " << notice;
+    }
 }
 
 TEST_F(StartupTest, OnlyOneVideoPageFallsBackToDoubleBuffering) {

@@ -1,0 +1,145 @@
+// The presenter: one table lookup per frame pixel turns the 16-bit value into
+// the display's pixel, the lookup result is repeated `scale` times along a
+// row buffer, and that row is copied `scale` times into the target's lines.
+#include "shell/presenter.h"
+
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int FRAME_DEPTH = 16;
+constexpr int COLOUR_COUNT = 1 << 16;
+
+// Every 16-bit value converted for one target depth; rebuilt when the depth
+// or the channel layout of either side changes (a new graphics mode may move
+// them).
+struct ConversionTable {
+    int depth = 0;
+    int shifts[6] = {-1, -1, -1, -1, -1, -1};
+    std::vector<uint32_t> colour;
+};
+ConversionTable table;
+
+void current_shifts(int depth, int out[3]) {
+    switch (depth) {
+    case 15: out[0] = _rgb_r_shift_15; out[1] = _rgb_g_shift_15; out[2] = _rgb_b_shift_15; break;
+    case 16: out[0] = _rgb_r_shift_16; out[1] = _rgb_g_shift_16; out[2] = _rgb_b_shift_16; break;
+    case 24: out[0] = _rgb_r_shift_24; out[1] = _rgb_g_shift_24; out[2] = _rgb_b_shift_24; break;
+    default: out[0] = _rgb_r_shift_32; out[1] = _rgb_g_shift_32; out[2] = _rgb_b_shift_32; break;
+    }
+}
+
+const uint32_t* table_for(int depth) {
+    int shifts[6];
+    current_shifts(depth, shifts);
+    current_shifts(FRAME_DEPTH, shifts + 3);
+    if (table.depth != depth || table.colour.empty() || std::memcmp(table.shifts, shifts, sizeof shifts) != 0) {
+        table.depth = depth;
+        std::memcpy(table.shifts, shifts, sizeof shifts);
+        table.colour.resize(COLOUR_COUNT);
+        for (int c = 0; c < COLOUR_COUNT; ++c) table.colour[c] = converted_colour(c, depth);
+    }
+    return table.colour.data();
+}
+
+// One frame row, widened `scale` times and converted, into `out`.
+void widen_row_32(const uint16_t* in, int width, int scale, const uint32_t* lut, uint32_t* out) {
+#if defined(__SSE2__)
+    if (scale == 4) {
+        for (int i = 0; i < width; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_set1_epi32(static_cast<int>(lut[in[i]])));
+        return;
+    }
+    if (scale == 2) {
+        int i = 0;
+        for (; i + 2 <= width; i += 2) {
+            __m128i pair = _mm_set_epi32(static_cast<int>(lut[in[i + 1]]), static_cast<int>(lut[in[i + 1]]),
+                                         static_cast<int>(lut[in[i]]), static_cast<int>(lut[in[i]]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), pair);
+        }
+        for (; i < width; ++i) out[2 * i] = out[2 * i + 1] = lut[in[i]];
+        return;
+    }
+#endif
+    for (int i = 0; i < width; ++i) {
+        uint32_t v = lut[in[i]];
+        for (int k = 0; k < scale; ++k) *out++ = v;
+    }
+}
+
+void widen_row_24(const uint16_t* in, int width, int scale, const uint32_t* lut, uint8_t* out) {
+    for (int i = 0; i < width; ++i) {
+        uint32_t v = lut[in[i]];
+        for (int k = 0; k < scale; ++k) {
+            out[0] = static_cast<uint8_t>(v);
+            out[1] = static_cast<uint8_t>(v >> 8);
+            out[2] = static_cast<uint8_t>(v >> 16);
+            out += 3;
+        }
+    }
+}
+
+void widen_row_16(const uint16_t* in, int width, int scale, const uint32_t* lut, uint16_t* out) {
+    for (int i = 0; i < width; ++i) {
+        uint16_t v = static_cast<uint16_t>(lut[in[i]]);
+        for (int k = 0; k < scale; ++k) *out++ = v;
+    }
+}
+
+}  // namespace
+
+uint32_t converted_colour(int colour16, int depth) {
+    const int r = getr16(colour16), g = getg16(colour16), b = getb16(colour16);
+    // Allegro keeps the mask colour a mask colour across depths.
+    if (colour16 == MASK_COLOR_16) {
+        if (depth == 24) return MASK_COLOR_24;
+        if (depth == 32) return MASK_COLOR_32;
+        return MASK_COLOR_16;
+    }
+    return static_cast<uint32_t>(makecol_depth(depth, r, g, b));
+}
+
+void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y) {
+    if (!frame || !target || scale < 1) return;
+    const int depth = bitmap_color_depth(target);
+    if (bitmap_color_depth(frame) != FRAME_DEPTH || (depth != 16 && depth != 24 && depth != 32)) {
+        stretch_blit(frame, target, 0, 0, frame->w, frame->h, x, y, frame->w * scale, frame->h * scale);
+        return;
+    }
+    // Whole frame pixels only: a block cut by the target's edge is left out.
+    int first_col = x < 0 ? (-x + scale - 1) / scale : 0;
+    int first_row = y < 0 ? (-y + scale - 1) / scale : 0;
+    int cols = frame->w, rows = frame->h;
+    if (x + cols * scale > target->w) cols = (target->w - x) / scale;
+    if (y + rows * scale > target->h) rows = (target->h - y) / scale;
+    if (cols <= first_col || rows <= first_row) return;
+
+    const int bytes_per_pixel = depth == 16 ? 2 : depth == 24 ? 3 : 4;
+    const int width = cols - first_col;
+    const size_t row_bytes = static_cast<size_t>(width) * scale * bytes_per_pixel;
+    const uint32_t* lut = table_for(depth);
+    static std::vector<uint8_t> row;
+    if (row.size() < row_bytes + 16) row.resize(row_bytes + 16);
+    const int left = x + first_col * scale;
+
+    acquire_bitmap(target);
+    for (int fy = first_row; fy < rows; ++fy) {
+        const uint16_t* in = reinterpret_cast<const uint16_t*>(frame->line[fy]) + first_col;
+        switch (depth) {
+        case 32: widen_row_32(in, width, scale, lut, reinterpret_cast<uint32_t*>(row.data())); break;
+        case 24: widen_row_24(in, width, scale, lut, row.data()); break;
+        default: widen_row_16(in, width, scale, lut, reinterpret_cast<uint16_t*>(row.data())); break;
+        }
+        for (int k = 0; k < scale; ++k) {
+            uintptr_t line = bmp_write_line(target, y + fy * scale + k);
+            std::memcpy(reinterpret_cast<uint8_t*>(line) + static_cast<size_t>(left) * bytes_per_pixel, row.data(),
+                        row_bytes);
+        }
+    }
+    bmp_unwrite_line(target);
+    release_bitmap(target);
+}

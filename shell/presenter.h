@@ -1,0 +1,19 @@
+#pragma once
+// Puts a finished 16-bit frame on a display bitmap of any depth: every frame
+// pixel becomes a scale x scale block, converted to the display's colour
+// depth (16, 24 or 32 bit) on the way, in one pass and straight into the
+// target. The colours are exactly those Allegro's own conversion gives.
+#include <allegro.h>
+
+#include <cstdint>
+
+// The colour a 16-bit pixel value becomes on a bitmap of `depth` bits (16,
+// 24 or 32), as Allegro converts colours between depths.
+uint32_t converted_colour(int colour16, int depth);
+
+// Draws `frame` (16 bit) onto `target` with its top-left corner at (x, y),
+// each pixel scale x scale. What would fall outside the target is left out;
+// nothing outside the picture's own rectangle is touched. A frame that is not
+// 16 bit, or a target of another depth than 16, 24 or 32, falls back to
+// Allegro's stretch_blit.
+void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y);

@@ -1,0 +1,89 @@
+// The presenter against a plain pixel-by-pixel reference: every scale from 1
+// to 5 into 16-, 24- and 32-bit targets, on a frame holding every 16-bit
+// value (magenta and white among them), placed at odd offsets so the borders
+// around the picture are odd too and must stay untouched.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "shell/presenter.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int BORDER_SENTINEL_RGB[3] = {12, 200, 34};
+
+BITMAP* every_colour_frame() {
+    BITMAP* frame = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) _putpixel16(frame, x, y, (y * SCREEN_WIDTH + x) & 0xffff);
+    // Magenta and white also sit in the corners, where a block is cut first.
+    _putpixel16(frame, 0, 0, MASK_COLOR_16);
+    _putpixel16(frame, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, 0xffff);
+    return frame;
+}
+
+// What a 16-bit pixel must become: the same colour through Allegro's own
+// blit between depths.
+TEST(Presenter, ConvertedColoursAreAllegrosOwn) {
+    BITMAP* frame = every_colour_frame();
+    for (int depth : {16, 24, 32}) {
+        BITMAP* target = create_bitmap_ex(depth, SCREEN_WIDTH, SCREEN_HEIGHT);
+        blit(frame, target, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+        int wrong = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                wrong += static_cast<uint32_t>(getpixel(target, x, y)) !=
+                         converted_colour(_getpixel16(frame, x, y), depth);
+        EXPECT_EQ(wrong, 0) << depth << " bit";
+        destroy_bitmap(target);
+    }
+    destroy_bitmap(frame);
+}
+
+TEST(Presenter, MatchesThePlainLoopAtEveryScaleAndDepth) {
+    BITMAP* frame = every_colour_frame();
+    struct Offset {
+        int x, y;
+    } offsets[] = {{0, 0}, {7, 3}};
+    for (int depth : {16, 24, 32}) {
+        const int sentinel = makecol_depth(depth, BORDER_SENTINEL_RGB[0], BORDER_SENTINEL_RGB[1], BORDER_SENTINEL_RGB[2]);
+        for (int scale = 1; scale <= 5; ++scale) {
+            for (const Offset& o : offsets) {
+                const int w = SCREEN_WIDTH * scale + 2 * o.x + 1, h = SCREEN_HEIGHT * scale + 2 * o.y + 1;
+                BITMAP* ours = create_bitmap_ex(depth, w, h);
+                BITMAP* expected = create_bitmap_ex(depth, w, h);
+                clear_to_color(ours, sentinel);
+                clear_to_color(expected, sentinel);
+                for (int y = 0; y < SCREEN_HEIGHT * scale; ++y)
+                    for (int x = 0; x < SCREEN_WIDTH * scale; ++x)
+                        putpixel(expected, o.x + x, o.y + y,
+                                 static_cast<int>(converted_colour(_getpixel16(frame, x / scale, y / scale), depth)));
+                present_scaled(frame, ours, scale, o.x, o.y);
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) wrong += getpixel(ours, x, y) != getpixel(expected, x, y);
+                EXPECT_EQ(wrong, 0) << depth << " bit, scale " << scale << ", at " << o.x << "," << o.y;
+                destroy_bitmap(ours);
+                destroy_bitmap(expected);
+            }
+        }
+    }
+    destroy_bitmap(frame);
+}
+
+TEST(Presenter, ATargetTooSmallGetsTheWholeBlocksThatFitAndNoMore) {
+    BITMAP* frame = every_colour_frame();
+    BITMAP* target = create_bitmap_ex(32, 100, 50);
+    const int sentinel = makecol_depth(32, 1, 2, 3);
+    clear_to_color(target, sentinel);
+    present_scaled(frame, target, 3, 2, 1);  // 32 whole columns, 16 whole rows fit
+    EXPECT_EQ(static_cast<uint32_t>(getpixel(target, 2, 1)), converted_colour(_getpixel16(frame, 0, 0), 32));
+    EXPECT_EQ(static_cast<uint32_t>(getpixel(target, 2 + 31 * 3 + 2, 1 + 15 * 3 + 2)),
+              converted_colour(_getpixel16(frame, 31, 15), 32));
+    EXPECT_EQ(getpixel(target, 98, 10), sentinel);  // a cut block is left out
+    EXPECT_EQ(getpixel(target, 10, 49), sentinel);
+    destroy_bitmap(target);
+    destroy_bitmap(frame);
+}
+
+}  // namespace
