@@ -12,6 +12,9 @@
 #include "level/level.h"
 #include "map/transitions.h"
 #include "shell/shell.h"
+#include "shell/waits.h"
+#include "support/safe_path.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -49,7 +52,14 @@ int load_level(const std::string& name) {
     game.state = STATE_INTRO;
     reset_camera();
 
-    const std::string path = LEVEL_FOLDER + name;
+    // A name that would lead outside the level folder is treated as a
+    // level that is not there.
+    SafePath checked = safe_path(LEVEL_FOLDER, name);
+    if (!checked.ok) {
+        show_alert("level \"" + printable_utf8(name) + "\" refused: " + checked.reason);
+        return 1;
+    }
+    const std::string& path = checked.path;
     if (read_level(level, path) != 0) return 1;
 
     enter_map(level.current_map, path);

@@ -6,6 +6,8 @@
 #include "level/line_reader.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
+#include "support/safe_path.h"
+#include "support/utf8.h"
 
 World world;
 
@@ -66,7 +68,16 @@ int load_current_level() {
         show_alert("current_level_index out of bounds");
         return 1;
     }
-    game.current_level_name = world.levels[static_cast<size_t>(world.current_level_index)].file;
+    const WorldEntry& entry = world.levels[static_cast<size_t>(world.current_level_index)];
+    // A downloaded world must not point the game (or F4) at files elsewhere:
+    // such an entry is skipped and the level in play stays.
+    SafePath checked = safe_path(LEVEL_FOLDER_OF_WORLD, entry.file);
+    if (!checked.ok) {
+        show_alert(std::string("world \"") + WORLD_FILE + "\", entry " + std::to_string(world.current_level_index + 1) +
+                   " \"" + printable_utf8(entry.file) + "\" refused: " + checked.reason);
+        return 1;
+    }
+    game.current_level_name = entry.file;
     load_level(game.current_level_name);
     return 0;
 }

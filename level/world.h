@@ -20,6 +20,8 @@ struct World {
 extern World world;
 
 constexpr const char* WORLD_FILE = "levels and maps/world1.gw2";
+// The folder the entries' file names are relative to.
+constexpr const char* LEVEL_FOLDER_OF_WORLD = "levels and maps/";
 
 // 0 read, 1 the file cannot be opened (message, empty World).
 int read_world(const std::string& path);
@@ -30,6 +32,7 @@ void read_world_text(World& w, std::string_view text);
 int start_world();
 // Plays the next level; after the last one the last is played again.
 int next_level();
-// Starts the level at current_level_index: 0 started, 1 index out of range,
-// 2 the list is empty.
+// Starts the level at current_level_index: 0 started, 1 index out of range
+// or the entry's name leads outside the level folder (message, nothing
+// starts), 2 the list is empty.
 int load_current_level();
