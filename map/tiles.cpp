@@ -11,6 +11,7 @@
 #include "actors/player.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
+#include "support/bmp_check.h"
 #include "support/safe_path.h"
 #include "support/ttf.h"
 #include "game/game_status.h"
@@ -136,11 +137,19 @@ BITMAP* load_block_image(const std::string& stored, const std::string& entry) {
     return checked.ok ? load_image(checked.path) : nullptr;
 }
 
-BITMAP* load_quietly(const std::string& path) { return load_bitmap(resolve_data_path(path).c_str(), nullptr); }
+// load_bitmap of a full path once its header passed the check; `problem`
+// tells why a picture was refused (empty when it was only missing).
+BITMAP* load_checked(const std::string& full_path, std::string& problem) {
+    problem = picture_file_problem(full_path);
+    return problem.empty() ? load_bitmap(full_path.c_str(), nullptr) : nullptr;
+}
 
 // The switch pictures are found beside the executable as Allegro names it.
 BITMAP* load_switch_picture(const std::string& path) {
-    return load_bitmap(resolve_data_path_from_exe_name(path).c_str(), nullptr);
+    std::string problem;
+    BITMAP* picture = load_checked(resolve_data_path_from_exe_name(path), problem);
+    if (!problem.empty()) show_alert("\"" + printable_utf8(path) + "\": " + problem);
+    return picture;
 }
 
 void free_tiles() {
@@ -296,10 +305,14 @@ void rebuild_tile_set() {
         TileImage t;
         t.number = entry.number;
         SafePath checked = checked_tile_name(entry.file, "tile " + std::to_string(entry.number));
-        t.image = checked.ok ? load_quietly(checked.path) : nullptr;
+        std::string problem;
+        t.image = checked.ok ? load_checked(resolve_data_path(checked.path), problem) : nullptr;
         t.owned = t.image != nullptr;
         if (!t.image) {
-            if (checked.ok) show_tile_error(entry.file);
+            if (!problem.empty())
+                show_alert("\"" + printable_utf8(checked.path) + "\": " + problem);
+            else if (checked.ok)
+                show_tile_error(entry.file);
             t.image = datafile_bitmap;
         }
         tile_set.tiles.push_back(t);
