@@ -332,8 +332,11 @@ int write_level(const std::string& path) {
     // written, and the file is only replaced once the new one is complete.
     std::string text;
     format_level(text);
-    if (!save_file_replacing(resolve_data_path(path), text)) {
-        error_box("unable to save map", path);
+    std::string reason;
+    if (!save_file_replacing(resolve_data_path(path), text, &reason)) {
+        // Say why, in the system's words, so a full disk or a read-only file
+        // can be put right.
+        error_box("unable to save map: " + reason, path);
         return 1;
     }
     show_saved_notice(path);
