@@ -13,6 +13,9 @@
 #include "level/world.h"
 #include "map/transitions.h"
 #include "shell/shell.h"
+#include "shell/waits.h"
+#include "support/safe_path.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -60,7 +63,14 @@ int load_level(const std::string& name) {
     // The file is read before anything in play changes: a level that cannot
     // be read leaves the level in play whole, so its name, its enemies and
     // items, and what F4 would save all still belong together.
-    const std::string path = LEVEL_FOLDER + name;
+    // A name that would lead outside the level folder is treated as a
+    // level that is not there.
+    SafePath checked = safe_path(LEVEL_FOLDER, name);
+    if (!checked.ok) {
+        show_alert("level \"" + printable_utf8(name) + "\" refused: " + checked.reason);
+        return 1;
+    }
+    const std::string& path = checked.path;
     Level fresh;
     if (read_level(fresh, path) != 0) return 1;
 

@@ -9,6 +9,8 @@
 #include "level/world.h"
 #include "map/tiles.h"
 #include "shell/shell.h"
+#include "shell/waits.h"
+#include "support/wav_check.h"
 #include "support/ttf.h"
 
 BITMAP* bullet_image = nullptr;
@@ -198,9 +200,22 @@ void load_images(const ImageFile (&files)[N]) {
     for (const ImageFile& f : files) *f.slot = load_image(f.file);
 }
 
+// load_sample once the WAV passed its check. Allegro's loader allocates what
+// the header claims, so a refused sound is told and stays silent.
+SAMPLE* load_checked_sample(const char* file, bool* refused = nullptr) {
+    const std::string path = resolve_data_path(file);
+    const std::string problem = wav_file_problem(path);
+    if (refused) *refused = !problem.empty();
+    if (!problem.empty()) {
+        show_alert(std::string("\"") + file + "\": " + problem);
+        return nullptr;
+    }
+    return load_sample(path.c_str());
+}
+
 template <size_t N>
 void load_samples(const SampleFile (&files)[N]) {
-    for (const SampleFile& f : files) *f.slot = load_sample(resolve_data_path(f.file).c_str());
+    for (const SampleFile& f : files) *f.slot = load_checked_sample(f.file);
 }
 
 template <size_t N>
@@ -221,10 +236,11 @@ void free_samples(const SampleFile (&files)[N]) {
 
 void load_splats() {
     for (const char* file : SPLAT_FILES) {
-        SAMPLE* s = load_sample(resolve_data_path(file).c_str());
+        bool refused = false;
+        SAMPLE* s = load_checked_sample(file, &refused);
         if (s) {
             splat_samples.push_back(s);
-        } else {
+        } else if (!refused) {
             message_box("No Sample: %s", file);
         }
     }

@@ -426,8 +426,15 @@ int write_level(const std::string& path) {
     // Every map that comes from the level file is read before anything is
     // written, and the file is only replaced once the new one is complete.
     std::string text;
-    if (!format_level(text) || !save_file_replacing(resolve_data_path(path), text)) {
-        error_box("unable to save map", path);
+    if (!format_level(text)) {
+        error_box("unable to save map: the level file is there but cannot be read", path);
+        return 1;
+    }
+    std::string reason;
+    if (!save_file_replacing(resolve_data_path(path), text, &reason)) {
+        // Say why, in the system's words, so a full disk or a read-only file
+        // can be put right.
+        error_box("unable to save map: " + reason, path);
         return 1;
     }
     show_saved_notice(path);

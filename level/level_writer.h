@@ -6,7 +6,8 @@
 #include <vector>
 
 // The output path is relative to the program's folder. 0 written, 1 when it
-// cannot be written (error box "unable to save map"; the old file is kept).
+// cannot be written (error box "unable to save map: " and the system's
+// reason, with the path; the old file is kept).
 int write_level(const std::string& path);
 
 // The whole file as text: the level-wide part and every map. False when the

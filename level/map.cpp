@@ -8,6 +8,8 @@
 #include "level/line_reader.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
+#include "support/safe_path.h"
+#include "support/utf8.h"
 
 #include "map/tiles.h"
 
@@ -152,15 +154,17 @@ void release_image(Background& b) {
     b.image = nullptr;
 }
 
-void load_background_image(Background& b) {
+void load_background_image(Background& b, const std::string& level_path) {
     release_image(b);
-    std::string path = BACKGROUND_FOLDER + b.name;
-    // A name that is not UTF-8 cannot be a picture of ours and must not reach Allegro.
-    if (!valid_utf8(path) || path.find('\0') != std::string::npos) {
-        show_alert(printable_utf8(path));
+    // The name comes from the level file: it may only lead to a picture
+    // inside the background folder, and must be UTF-8 before Allegro sees it.
+    SafePath checked = safe_path(BACKGROUND_FOLDER, b.name);
+    if (!checked.ok) {
+        show_alert("level \"" + printable_utf8(level_path) + "\", background " + std::to_string(b.number) + " \"" +
+                   printable_utf8(b.name) + "\" refused: " + checked.reason);
         return;
     }
-    b.image = load_image(path);
+    b.image = load_image(checked.path);
 }
 
 // Position (1-based) of each number in one of the map's lists while a block
@@ -272,7 +276,8 @@ struct MapReader {
     }
 
     void background_line(const Line& line) {
-        if (cursor == 0) cursor = find_or_add(m.backgrounds, background_numbers, record_number, load_background_image);
+        if (cursor == 0) cursor = find_or_add(m.backgrounds, background_numbers, record_number,
+                                 [this](Background& made) { load_background_image(made, path); });
         Background& b = m.backgrounds[cursor - 1];
         std::string_view v = line.view();
         if (v == "loop x") b.loop_x = true;
@@ -281,7 +286,7 @@ struct MapReader {
         else if (line.starts_with("don't loop y")) b.loop_y = false;
         else if (line.starts_with("img: ")) {
             b.name = line.quoted();
-            load_background_image(b);
+            load_background_image(b, path);
         } else if (line.starts_with("x offset: ")) b.x_offset = line.int_from(10);
         else if (line.starts_with("y offset: ")) b.y_offset = line.int_from(10);
         else if (line.starts_with("x speed: ")) b.x_speed = line.decimal_from(9);

@@ -7,8 +7,12 @@
 #include <string>
 
 // False when the file could not be written; the old file is then untouched
-// and no temporary file is left behind.
-bool save_file_replacing(const std::string& path, const std::string& text);
+// and no temporary file is left behind, and `reason` (when given) receives
+// why in the system's words ("No space left on device", "Read-only file
+// system", "Permission denied"). A file whose permissions forbid writing is
+// never replaced ("the file is read-only"), even where the folder would
+// allow it.
+bool save_file_replacing(const std::string& path, const std::string& text, std::string* reason = nullptr);
 
 // The write call used for the temporary file (tests put a failing one here).
 using SaveWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);

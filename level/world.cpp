@@ -6,6 +6,8 @@
 #include "level/line_reader.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
+#include "support/safe_path.h"
+#include "support/utf8.h"
 
 World world;
 
@@ -59,9 +61,18 @@ int play_entry(int index) {
         show_alert("current_level_index out of bounds");
         return 1;
     }
+    const WorldEntry& entry = world.levels[static_cast<size_t>(index)];
+    // A downloaded world must not point the game (or F4) at files elsewhere:
+    // such an entry is skipped like a missing level and the level in play stays.
+    SafePath checked = safe_path(LEVEL_FOLDER_OF_WORLD, entry.file);
+    if (!checked.ok) {
+        show_alert(std::string("world \"") + WORLD_FILE + "\", entry " + std::to_string(index + 1) + " \"" +
+                   printable_utf8(entry.file) + "\" refused: " + checked.reason);
+        return 3;
+    }
     const int32_t before = world.current_level_index;
     world.current_level_index = index;
-    if (load_level(world.levels[static_cast<size_t>(index)].file) != 0) {
+    if (load_level(entry.file) != 0) {
         world.current_level_index = before;
         return 3;
     }

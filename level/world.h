@@ -20,6 +20,8 @@ struct World {
 extern World world;
 
 constexpr const char* WORLD_FILE = "levels and maps/world1.gw2";
+// The folder the entries' file names are relative to.
+constexpr const char* LEVEL_FOLDER_OF_WORLD = "levels and maps/";
 
 // 0 read, 1 the file cannot be opened (message, empty World).
 int read_world(const std::string& path);
@@ -32,6 +34,7 @@ int start_world();
 // after a level the world does not list (index -1) the first one.
 int next_level();
 // Starts the level at current_level_index: 0 started, 1 index out of range,
-// 2 the list is empty, 3 the level file cannot be read (current_level_index
-// and the level in play are then left as they were).
+// 2 the list is empty, 3 the level file cannot be read or its name leads
+// outside the level folder (message; current_level_index and the level in
+// play are then left as they were).
 int load_current_level();

@@ -12,6 +12,9 @@
 #include "map/tiles.h"
 #include "shell/input.h"
 #include "shell/shell.h"
+#include "shell/waits.h"
+#include "support/safe_path.h"
+#include "support/utf8.h"
 
 MapEditor editor;
 
@@ -100,7 +103,12 @@ void update_editor() {
     if (key_down(KEY_F4)) {
         if (editor.save_armed) {
             editor.save_armed = false;
-            write_level("levels and maps/" + game.current_level_name);
+            // Only ever a file inside the level folder, whatever named the level.
+            SafePath target = safe_path("levels and maps/", game.current_level_name);
+            if (target.ok)
+                write_level(target.path);
+            else
+                show_alert("level \"" + printable_utf8(game.current_level_name) + "\" not saved: " + target.reason);
         }
     } else {
         editor.save_armed = true;

@@ -11,7 +11,10 @@
 #include "actors/player.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
+#include "support/bmp_check.h"
+#include "support/safe_path.h"
 #include "support/ttf.h"
+#include "game/game_status.h"
 
 TileSet tile_set;
 bool player_lever_latch = false;
@@ -110,20 +113,43 @@ void release(BITMAP*& bmp) {
     bmp = nullptr;
 }
 
-// Tile and switch names come from level files; Allegro must never see broken UTF-8.
-bool loadable_name(const std::string& name) {
-    return valid_utf8(name) && name.find('\0') == std::string::npos;
+// Tile, block and switch names come from level files: each may only lead to
+// a picture inside the tile folder. A refused name is told once, naming the
+// level, the map and the entry, and the picture is then missing.
+SafePath checked_tile_name(const std::string& name, const std::string& entry) {
+    SafePath checked = safe_path(TILE_FOLDER, name);
+    if (!checked.ok)
+        show_alert("level \"" + printable_utf8(game.current_level_name) + "\", map " + std::to_string(level.current_map) +
+                   ", " + entry + " \"" + printable_utf8(name) + "\" refused: " + checked.reason);
+    return checked;
 }
 
-BITMAP* load_quietly(const std::string& name) {
-    if (!loadable_name(name)) return nullptr;
-    return load_bitmap(resolve_data_path(name).c_str(), nullptr);
+// The map keeps block and switch pictures as the tile folder followed by the
+// level's name for them.
+SafePath checked_map_image(const std::string& stored, const std::string& entry) {
+    std::string_view folder = TILE_FOLDER;
+    std::string name = stored.starts_with(folder) ? stored.substr(folder.size()) : stored;
+    return checked_tile_name(name, entry);
+}
+
+BITMAP* load_block_image(const std::string& stored, const std::string& entry) {
+    SafePath checked = checked_map_image(stored, entry);
+    return checked.ok ? load_image(checked.path) : nullptr;
+}
+
+// load_bitmap of a full path once its header passed the check; `problem`
+// tells why a picture was refused (empty when it was only missing).
+BITMAP* load_checked(const std::string& full_path, std::string& problem) {
+    problem = picture_file_problem(full_path);
+    return problem.empty() ? load_bitmap(full_path.c_str(), nullptr) : nullptr;
 }
 
 // The switch pictures are found beside the executable as Allegro names it.
-BITMAP* load_switch_picture(const std::string& name) {
-    if (!loadable_name(name)) return nullptr;
-    return load_bitmap(resolve_data_path_from_exe_name(name).c_str(), nullptr);
+BITMAP* load_switch_picture(const std::string& path) {
+    std::string problem;
+    BITMAP* picture = load_checked(resolve_data_path_from_exe_name(path), problem);
+    if (!problem.empty()) show_alert("\"" + printable_utf8(path) + "\": " + problem);
+    return picture;
 }
 
 void free_tiles() {
@@ -144,7 +170,11 @@ void free_all_switch_graphics() {
 
 void build_switch_graphics(const std::string& switch_path) {
     free_all_switch_graphics();
-    BITMAP* picture = load_switch_picture(switch_path);
+    // A refused name has been told already; the level goes on without
+    // switch pictures rather than ending the game.
+    SafePath checked = checked_map_image(switch_path, "switch picture");
+    if (!checked.ok) return;
+    BITMAP* picture = load_switch_picture(checked.path);
     BITMAP* on_sign = load_switch_picture(LEVER_ON_SIGN);
     BITMAP* off_sign = load_switch_picture(LEVER_OFF_SIGN);
     BITMAP* lever_on = load_switch_picture(LEVER_ON_PICTURE);
@@ -265,18 +295,24 @@ void rebuild_tile_set() {
     free_tiles();
 
     free_blocks();
-    tile_set.destructible = load_image(current_map.destructible_image);
-    for (int i = 0; i < 3; ++i) tile_set.shards[i] = load_image(current_map.shard_images[i]);
+    tile_set.destructible = load_block_image(current_map.destructible_image, "destructable picture");
+    for (int i = 0; i < 3; ++i)
+        tile_set.shards[i] = load_block_image(current_map.shard_images[i], "shard " + std::to_string(i + 1));
 
     if (!current_map.switch_image.empty()) build_switch_graphics(current_map.switch_image);
 
     for (const TileIndexEntry& entry : current_map.tile_index) {
         TileImage t;
         t.number = entry.number;
-        t.image = load_quietly(std::string(TILE_FOLDER) + entry.file);
+        SafePath checked = checked_tile_name(entry.file, "tile " + std::to_string(entry.number));
+        std::string problem;
+        t.image = checked.ok ? load_checked(resolve_data_path(checked.path), problem) : nullptr;
         t.owned = t.image != nullptr;
         if (!t.image) {
-            show_tile_error(entry.file);
+            if (!problem.empty())
+                show_alert("\"" + printable_utf8(checked.path) + "\": " + problem);
+            else if (checked.ok)
+                show_tile_error(entry.file);
             t.image = datafile_bitmap;
         }
         tile_set.tiles.push_back(t);

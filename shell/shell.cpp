@@ -2,6 +2,7 @@
 // data files and to tell the player about problems.
 #include "shell/shell.h"
 
+#include "support/bmp_check.h"
 #include "support/utf8.h"
 
 #include <unistd.h>
@@ -84,7 +85,14 @@ BITMAP* load_image(const std::string& name) {
         show_alert(printable_utf8(name));
         return nullptr;
     }
-    BITMAP* image = load_bitmap(resolve_data_path(name).c_str(), nullptr);
+    const std::string path = resolve_data_path(name);
+    // Allegro's BMP loader trusts the header; a hostile one never reaches it.
+    std::string problem = picture_file_problem(path);
+    if (!problem.empty()) {
+        show_alert("\"" + name + "\": " + problem);
+        return nullptr;
+    }
+    BITMAP* image = load_bitmap(path.c_str(), nullptr);
     if (!image) show_alert(name);
     return image;
 }

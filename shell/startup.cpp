@@ -17,6 +17,7 @@
 #include "shell/shell.h"
 #include "shell/stop_requests.h"
 #include "shell/waits.h"
+#include "support/datafile_check.h"
 #include "support/gif_reader.h"
 #include "support/ttf.h"
 
@@ -204,7 +205,16 @@ T* datafile_object(int index, int type) {
 }  // namespace
 
 bool load_game_datafile() {
-    game_datafile = load_datafile(resolve_data_path(DATAFILE_NAME).c_str());
+    const std::string path = resolve_data_path(DATAFILE_NAME);
+    // Allegro's loader trusts every size in the file: a damaged one is
+    // refused here, with the reason, and start-up fails as for a missing one.
+    const std::string problem = datafile_file_problem(path);
+    if (!problem.empty()) {
+        datafile_problem_screen((": Damaged Datafile: " + problem).c_str());
+        quit_requested = true;
+        return false;
+    }
+    game_datafile = load_datafile(path.c_str());
     if (!game_datafile) {
         datafile_problem_screen(": Datafile not found");
         quit_requested = true;

@@ -265,7 +265,7 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(m.backgrounds[0].name, "hills\xff[x\xf7\xff\xc3.bmp");
              EXPECT_EQ(m.backgrounds[0].image, nullptr);
          },
-         "images/backgrounds/hills?[x???.bmp"},
+         "level \"levels and maps/case.lv2\", background 1 \"hills?[x???.bmp\" refused: the name is not UTF-8 text"},
         {"bg color", block(1, "[params]\nbg color: 100,149,237\n"), 1,
          [](const Map& m) {
              EXPECT_EQ(m.bg_color, makecol(100, 149, 237));

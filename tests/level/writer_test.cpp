@@ -338,7 +338,7 @@ TEST(LevelWriter, SaveIntoAFolderThatIsAFileFails) {
     ASSERT_TRUE(write_file_bytes(dir.dir + "/plain_file", "x"));
     wait_log.clear();
     EXPECT_EQ(write_level(dir.dir + "/plain_file/level.lv2"), 1);
-    EXPECT_TRUE(wait_log_has("unable to save map | \"" + dir.dir + "/plain_file/level.lv2\""));
+    EXPECT_TRUE(wait_log_has("unable to save map: Not a directory | \"" + dir.dir + "/plain_file/level.lv2\""));
     EXPECT_EQ(read_file_bytes(dir.dir + "/plain_file"), "x");
 }
 
@@ -363,7 +363,7 @@ TEST(LevelWriter, FailedWriteLeavesTheOldFileUntouched) {
     int result = write_level("levels and maps/every_record.lv2");
     save_write_function = ::write;
     EXPECT_EQ(result, 1);
-    EXPECT_TRUE(wait_log_has("unable to save map | \"levels and maps/every_record.lv2\""));
+    EXPECT_TRUE(wait_log_has("unable to save map: No space left on device | \"levels and maps/every_record.lv2\""));
     EXPECT_FALSE(wait_log_has("level 'Changed' saved. | \"levels and maps/every_record.lv2\""));
     EXPECT_EQ(read_file_bytes(dir.levels_path("every_record.lv2")), before);
     EXPECT_EQ(files_in(dir.dir + "/levels and maps"), std::vector<std::string>{"every_record.lv2"});

@@ -2,7 +2,9 @@
 #include <allegro.h>
 #include <sys/stat.h>
 
+#include "game/game_status.h"
 #include "game/resources.h"
+#include "level/level.h"
 #include "shell/shell.h"
 #include "support/ttf.h"
 #include "tests/common/test_support.h"
@@ -251,8 +253,13 @@ TEST(TileSetBuild, NamesThatAreNotUtf8AreNeverLoaded) {
     current_map.switch_image = "images/tiles/" + broken;
     rebuild_tile_set();
 
-    EXPECT_TRUE(log_has("unable to load graphic | \"bad??\""));
-    EXPECT_TRUE(log_has("images/tiles/bad??"));  // the block picture's box, cleaned
+    // Each is refused by name, cleaned for showing, and the switch picture's
+    // refusal does not end the game.
+    for (const char* entry : {"tile 5", "destructable picture", "switch picture"})
+        EXPECT_TRUE(log_has("level \"" + game.current_level_name + "\", map " + std::to_string(level.current_map) +
+                            ", " + entry + " \"bad??\" refused: the name is not UTF-8 text"))
+            << entry;
+    EXPECT_FALSE(quit_requested);
     EXPECT_EQ(tile_picture(5), missing_picture);
     EXPECT_EQ(tile_set.destructible, nullptr);
 
