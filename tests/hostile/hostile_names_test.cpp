@@ -39,7 +39,7 @@ TEST(HostileNames, WorldEntriesOutsideTheLevelFolderAreSkipped) {
         world.current_level_index = 1;
         game.current_level_name = "level_1.lv2";
         level.title = "in play";
-        EXPECT_EQ(load_current_level(), 1);
+        EXPECT_EQ(load_current_level(), 3);  // skipped like a missing level
         EXPECT_TRUE(wait_log_mentions("world \"levels and maps/world1.gw2\", entry 2", "refused"));
         EXPECT_EQ(game.current_level_name, "level_1.lv2");
         EXPECT_EQ(level.title, "in play");
