@@ -85,7 +85,7 @@ long run_button_wait(const WaitSource& source, long max_passes) {
         if (stop_requested_from_outside()) return 0;
         if (source.poll) source.poll();
         for (int i = 0; i < ACTION_KEY_COUNT; ++i) {
-            if (!source.key_is_down(action_keys[i])) {
+            if (!source.key_is_down(action_key(i))) {
                 key_seen_up[i] = true;
             } else if (key_seen_up[i]) {
                 return pass;

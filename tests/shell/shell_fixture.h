@@ -8,6 +8,7 @@
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/script.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/waits.h"
@@ -46,6 +47,7 @@ protected:
         startup_hooks = real_startup_hooks();
         page_memory_short = windowed_fallback = false;
         game = GameStatus{};
+        settings = default_settings();
     }
 
     // Holds exactly these keys from now on (through a one-line script).
