@@ -10,6 +10,7 @@
 #include "gameplay/stomps.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
+#include "level/level_files.h"
 #include "map/transitions.h"
 #include "shell/shell.h"
 
@@ -19,7 +20,6 @@ constexpr int INTRO_TICKS = 260;
 constexpr int MESSAGE_TICKS = 300;
 // The multi-kill banner also needs a size of 2, so this shows nothing.
 constexpr int MULTI_KILL_TIMER_AT_LOAD = 200;
-constexpr const char* LEVEL_FOLDER = "levels and maps/";
 
 void reset_level_counters() {
     game.elapsed_time = 0;
@@ -49,7 +49,7 @@ int load_level(const std::string& name) {
     game.state = STATE_INTRO;
     reset_camera();
 
-    const std::string path = LEVEL_FOLDER + name;
+    const std::string path = level_read_path(name);
     if (read_level(level, path) != 0) return 1;
 
     enter_map(level.current_map, path);

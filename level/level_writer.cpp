@@ -15,6 +15,7 @@
 #include "game/game_status.h"
 #include "level/error_box.h"
 #include "level/level.h"
+#include "level/level_files.h"
 #include "level/line_reader.h"
 #include "level/map.h"
 #include "level/save_file.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr const char* LEVEL_FOLDER = "levels and maps/";
 constexpr int VALUES_PER_LINE = 10;
 
 // The level file is written with CR LF line ends, as level files always were.
@@ -311,7 +311,7 @@ bool format_level(std::string& out) {
     out.clear();
     Out o{out};
     write_level_part(o, level);
-    const std::string level_path = std::string(LEVEL_FOLDER) + game.current_level_name;
+    const std::string level_path = level_read_path(game.current_level_name);
     std::unique_ptr<Map> other;
     for (int n = 1; n <= level.map_count; ++n) {
         if (n == level.current_map) {

@@ -7,6 +7,7 @@
 #include "actors/camera.h"
 #include "game/frame.h"
 #include "game/game_status.h"
+#include "level/level_files.h"
 #include "level/level_writer.h"
 #include "level/map.h"
 #include "map/tiles.h"
@@ -96,7 +97,7 @@ void update_editor() {
     if (key_down(KEY_F4)) {
         if (editor.save_armed) {
             editor.save_armed = false;
-            write_level("levels and maps/" + game.current_level_name);
+            write_level(level_save_path(game.current_level_name));
         }
     } else {
         editor.save_armed = true;
