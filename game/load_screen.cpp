@@ -162,6 +162,13 @@ void draw_load_screen() {
         ttf_print_centre_aa(draw_buffer, hud_font, cx, y, makecol(255, 128, 64), "%s", s.problem.c_str());
         return;
     }
+    if (!s.progress.levels.empty()) {
+        const int gold = makecol(255, 229, 0);
+        ttf_print_aa(draw_buffer, hud_font, LIST_LEFT_X, y, gold, "Finished levels");
+        ttf_print_aa(draw_buffer, hud_font, LIST_TIME_X, y, gold, "Best");
+        ttf_print_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, gold, "Medal");
+        y += lf;
+    }
     for (const LevelRecord& r : s.progress.levels) {
         if (y + lf > SCREEN_HEIGHT - 20) break;
         const int number = level_number(r.file);

@@ -206,9 +206,12 @@ std::string value_text(int row) {
     const int action = options_row_action(row);
     if (action < 0) return "";
     if (row == input.capturing_row) return "press a key or button...";
+    // The directions always follow the stick as well.
     const int button = settings.joy_buttons[action];
-    std::snprintf(text, sizeof text, "%s  /  %s", key_text(settings.keys[action]).c_str(),
-                  button >= 0 ? ("button " + std::to_string(button)).c_str() : "no button");
+    std::string pad = button >= 0 ? "button " + std::to_string(button) : "";
+    if (latch_bindings[action].joy_axis >= 0) pad = pad.empty() ? "stick" : "stick, " + pad;
+    if (pad.empty()) pad = "no button";
+    std::snprintf(text, sizeof text, "%s  /  %s", key_text(settings.keys[action]).c_str(), pad.c_str());
     return text;
 }
 

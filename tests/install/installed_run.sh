@@ -61,7 +61,12 @@ if command -v appstreamcli >/dev/null; then
 else
   fail "appstreamcli is missing (tools/install_deps.sh installs it)"
 fi
-man -l "$root/share/man/man6/pawbrawl.6" 2>/dev/null | grep -q -- "--headless" || fail "the man page lists no options"
+grep -q -- '\\-\\-headless' "$root/share/man/man6/pawbrawl.6" || fail "the man page lists no options"
+grep -q '^\.SH KEYS' "$root/share/man/man6/pawbrawl.6" || fail "the man page lists no keys"
+if command -v groff >/dev/null; then
+  groff -man -Tutf8 -ww -z "$root/share/man/man6/pawbrawl.6" 2>"$work/man.log" || fail "the man page does not format"
+  [ -s "$work/man.log" ] && fail "the man page has faults: $(cat "$work/man.log")"
+fi
 
 # The same scripted run from the build folder and from the installed game.
 cat >"$work/keys.txt" <<'KEYS'
