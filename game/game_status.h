@@ -18,6 +18,9 @@ enum GameState : int32_t {
 enum MenuKind : int32_t {
     MENU_TITLE = 0,
     MENU_PAUSE = 1,
+    MENU_OPTIONS = 2,  // the options screen, over the title
+    MENU_LOAD = 3,     // the saved games, over the title
+    MENU_SLOTS = 4,    // a new game asks which slot to use
 };
 
 struct GameStatus {

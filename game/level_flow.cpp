@@ -10,6 +10,7 @@
 #include "gameplay/stomps.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
+#include "level/level_files.h"
 #include "level/world.h"
 #include "map/transitions.h"
 #include "shell/shell.h"
@@ -23,7 +24,6 @@ constexpr int INTRO_TICKS = 260;
 constexpr int MESSAGE_TICKS = 300;
 // The multi-kill banner also needs a size of 2, so this shows nothing.
 constexpr int MULTI_KILL_TIMER_AT_LOAD = 200;
-constexpr const char* LEVEL_FOLDER = "levels and maps/";
 
 void reset_level_counters() {
     game.elapsed_time = 0;
@@ -65,7 +65,7 @@ int load_level(const std::string& name) {
     // items, and what F4 would save all still belong together.
     // A name that would lead outside the level folder is treated as a
     // level that is not there.
-    SafePath checked = safe_path(LEVEL_FOLDER, name);
+    SafePath checked = level_read_path(name);
     if (!checked.ok) {
         show_alert("level \"" + printable_utf8(name) + "\" refused: " + checked.reason);
         return 1;

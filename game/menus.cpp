@@ -5,6 +5,9 @@
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/load_screen.h"
+#include "game/options_screen.h"
+#include "game/saved_games.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "hud/banners.h"
@@ -112,10 +115,25 @@ void selection_frame(int w, int h, int y) {
 
 }  // namespace
 
+void move_menu_selection(int32_t kind, int entries) { menu_movement(kind, entries); }
+bool menu_chosen(int32_t kind) { return menu_choice(kind); }
+void rearm_menu_choice() { rearm_choice(); }
+
 void title_menu_step() {
+    // The load, slot and options screens take the title's menu input.
+    if (game.menu == MENU_OPTIONS) {
+        options_screen_step();
+        return;
+    }
+    if (game.menu == MENU_LOAD || game.menu == MENU_SLOTS) {
+        load_screen_step();
+        return;
+    }
     menu_movement(MENU_TITLE, TITLE_MENU_ENTRIES);
     if (menu_choice(MENU_TITLE)) {
-        if (game.menu_selection == 1) start_world();
+        if (game.menu_selection == 1) start_new_game();
+        if (game.menu_selection == 2) open_load_screen();
+        if (game.menu_selection == 3) open_options_screen();
         if (game.menu_selection == 4) quit_requested = true;
     }
     rearm_choice();
@@ -195,6 +213,8 @@ void draw_version_text() {
 
 void draw_title_menu() {
     draw_version_text();
+    if (game.menu == MENU_OPTIONS) draw_options_screen();
+    if (game.menu == MENU_LOAD || game.menu == MENU_SLOTS) draw_load_screen();
     if (game.menu != MENU_TITLE) return;
 
     for (int entry = 1; entry <= TITLE_MENU_ENTRIES; ++entry) {
@@ -212,7 +232,8 @@ void draw_title_menu() {
     BITMAP* selected = title_entry_image(game.menu_selection);
     if (selected) {
         const int y = title_entry_y(game.menu_selection, selected->h);
-        if (game.menu_selection == 2 || game.menu_selection == 3) cross_out(selected->w, selected->h, y);
+        // Loading is crossed out only while there is nothing to load.
+        if (game.menu_selection == 2 && !any_saved_game()) cross_out(selected->w, selected->h, y);
         selection_frame(selected->w, selected->h, y);
     }
 

@@ -3,6 +3,8 @@
 // pause menu (over the frozen game). Both share menu_selection and one set of
 // re-arm flags in GameStatus, so a held key acts once.
 
+#include <cstdint>
+
 constexpr int TITLE_MENU_ENTRIES = 4;
 constexpr int PAUSE_MENU_ENTRIES = 3;
 
@@ -10,6 +12,13 @@ constexpr int PAUSE_MENU_ENTRIES = 3;
 void title_menu_step();
 void title_pulse_step();
 void attract_step();
+
+// The shared movement and choice of every menu: fresh presses of down and
+// up move `menu_selection` (wrapping when `kind` is the menu in use); a fresh
+// confirm or jump chooses, for the menu in use only; then the re-arming.
+void move_menu_selection(int32_t kind, int entries);
+bool menu_chosen(int32_t kind);
+void rearm_menu_choice();
 
 // Paused state, each tick.
 void pause_menu_step();

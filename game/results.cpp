@@ -5,6 +5,7 @@
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
+#include "game/saved_games.h"
 #include "game/tick.h"
 #include "hud/banners.h"
 #include "level/world.h"
@@ -56,11 +57,25 @@ std::vector<ResultLine> visible_result_lines() {
     return lines;
 }
 
+std::vector<ResultLine> record_result_lines(int first) {
+    std::vector<ResultLine> lines;
+    if (!last_finish.valid) return lines;
+    const std::string medal = last_finish.medal == MEDAL_NONE ? "-" : medal_name(last_finish.medal);
+    if (results_line_visible(first, game.finish_countdown)) lines.push_back({"Medal:", medal});
+    if (results_line_visible(first + 1, game.finish_countdown))
+        lines.push_back({"Best time:", time_text(last_finish.best_time)});
+    return lines;
+}
+
 void draw_results() {
     if (game.state != STATE_FINISHED) return;
     const int gold = makecol(255, 229, 0);
     int y = SCREEN_HEIGHT / 3 + 20;
-    for (const ResultLine& line : visible_result_lines()) {
+    std::vector<ResultLine> lines = visible_result_lines();
+    // The medal and best time follow the finished level's own lines.
+    const int record_first = game.enemies_alive == 0 ? 4 : 3;
+    for (const ResultLine& line : record_result_lines(record_first)) lines.push_back(line);
+    for (const ResultLine& line : lines) {
         print_outlined_right(LABEL_RIGHT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.label.c_str());
         print_outlined(VALUE_LEFT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.value.c_str());
         y += LINE_HEIGHT;
@@ -69,6 +84,7 @@ void draw_results() {
     if (game.finish_countdown < 1) {
         print_outlined_on_screen(SCREEN_WIDTH / 2, y + LINE_HEIGHT, hud_font, TEXT_SIZE, makecol(255, 255, 255), "%s",
                                  PROMPT);
+        save_progress_after_level();
         wait_for_button(PROMPT);
         // With no next level to go to the finished level is played again
         // rather than asking for a button on every frame.

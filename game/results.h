@@ -27,3 +27,7 @@ std::vector<ResultLine> visible_result_lines();
 
 // True when result line n (from 1) shows at this finish countdown.
 bool results_line_visible(int n, int finish_countdown);
+
+// The medal earned and the level's best time, as lines `first` and
+// `first + 1` (shown once their turn comes, like the others).
+std::vector<ResultLine> record_result_lines(int first);

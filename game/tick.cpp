@@ -5,6 +5,7 @@
 #include "actors/player.h"
 #include "actors/player_draw.h"
 #include "game/game_status.h"
+#include "game/saved_games.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
 #include "game/sounds.h"
@@ -98,6 +99,7 @@ void reach_exit() {
     game.level_finished = true;
     game.finish_countdown = FINISH_COUNTDOWN_TICKS;
     game.kills_at_finish = level_enemy_count() - game.enemies_alive;
+    note_level_finished();
 }
 
 // Everything the player does in play (also while the finish countdown runs).

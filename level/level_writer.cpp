@@ -17,6 +17,7 @@
 #include "game/game_status.h"
 #include "level/error_box.h"
 #include "level/level.h"
+#include "level/level_files.h"
 #include "level/line_reader.h"
 #include "level/map.h"
 #include "level/save_file.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr const char* LEVEL_FOLDER = "levels and maps/";
 constexpr int VALUES_PER_LINE = 10;
 constexpr std::string_view TERMINATOR = "[////////////////]";
 
@@ -387,7 +387,10 @@ std::vector<MapBlockPlan> plan_map_blocks(std::string_view file_text, int in_pla
 
 bool format_level(std::string& out) {
     out.clear();
-    const std::string level_path = std::string(LEVEL_FOLDER) + game.current_level_name;
+    // The other maps come from the file the level was read from.
+    const SafePath source = level_read_path(game.current_level_name);
+    if (!source.ok) return false;
+    const std::string& level_path = source.path;
     std::string file_text;
     if (!read_whole_file(resolve_data_path(level_path), file_text)) {
         // A level file that is not there yet has no other maps to keep; one

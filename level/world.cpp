@@ -3,6 +3,7 @@
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "level/error_box.h"
+#include "level/level_files.h"
 #include "level/line_reader.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
@@ -64,7 +65,7 @@ int play_entry(int index) {
     const WorldEntry& entry = world.levels[static_cast<size_t>(index)];
     // A downloaded world must not point the game (or F4) at files elsewhere:
     // such an entry is skipped like a missing level and the level in play stays.
-    SafePath checked = safe_path(LEVEL_FOLDER_OF_WORLD, entry.file);
+    SafePath checked = safe_path(LEVEL_FOLDER, entry.file);
     if (!checked.ok) {
         show_alert(std::string("world \"") + WORLD_FILE + "\", entry " + std::to_string(index + 1) + " \"" +
                    printable_utf8(entry.file) + "\" refused: " + checked.reason);

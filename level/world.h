@@ -19,9 +19,8 @@ struct World {
 
 extern World world;
 
+// The world file; its entries name files in LEVEL_FOLDER.
 constexpr const char* WORLD_FILE = "levels and maps/world1.gw2";
-// The folder the entries' file names are relative to.
-constexpr const char* LEVEL_FOLDER_OF_WORLD = "levels and maps/";
 
 // 0 read, 1 the file cannot be opened (message, empty World).
 int read_world(const std::string& path);

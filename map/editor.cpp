@@ -7,6 +7,7 @@
 #include "actors/camera.h"
 #include "game/frame.h"
 #include "game/game_status.h"
+#include "level/level_files.h"
 #include "level/level_writer.h"
 #include "level/map.h"
 #include "map/tiles.h"
@@ -103,8 +104,8 @@ void update_editor() {
     if (key_down(KEY_F4)) {
         if (editor.save_armed) {
             editor.save_armed = false;
-            // Only ever a file inside the level folder, whatever named the level.
-            SafePath target = safe_path("levels and maps/", game.current_level_name);
+            // Only ever a file inside a level folder, whatever named the level.
+            SafePath target = level_save_path(game.current_level_name);
             if (target.ok)
                 write_level(target.path);
             else

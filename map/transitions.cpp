@@ -8,6 +8,7 @@
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
 #include "level/level.h"
+#include "level/level_files.h"
 #include "level/map.h"
 #include "map/tiles.h"
 #include "shell/shell.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr const char* LEVEL_FOLDER = "levels and maps/";
 constexpr const char* LOADING_PICTURE = "images/ops/loading.gif";
 constexpr int LOADING_MARGIN = 10;
 
@@ -93,7 +93,9 @@ int go_through_door(int code) {
             show_alert("the door does not point to a map");
             return 1;
         }
-        if (enter_map(door.new_map, LEVEL_FOLDER + game.current_level_name) == 1) {
+        // The other map comes from the file the level was read from.
+        const SafePath source = level_read_path(game.current_level_name);
+        if (!source.ok || enter_map(door.new_map, source.path) == 1) {
             show_alert("the door can not find the destination");
             return 1;
         }

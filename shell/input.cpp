@@ -10,7 +10,9 @@
 #include <string>
 
 #include "shell/display.h"
+#include "shell/screenshots.h"
 #include "shell/script.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 InputLatches latches;
@@ -87,7 +89,7 @@ const LatchBinding latch_bindings[LATCH_COUNT] = {
     {&InputLatches::right, KEY_RIGHT, {0, 0}, -1, 0, +1},
 };
 
-const int action_keys[ACTION_KEY_COUNT] = {KEY_A, KEY_SPACE, KEY_X, KEY_LCONTROL};
+int action_key(int i) { return (i >= 0 && i < ACTION_KEY_COUNT) ? settings.keys[i] : 0; }
 
 JoystickView read_real_joystick() {
     JoystickView view;
@@ -95,7 +97,7 @@ JoystickView read_real_joystick() {
     poll_joystick();
     const JOYSTICK_INFO& j = joy[0];
     view.buttons = j.num_buttons;
-    for (int b = 0; b < 4 && b < j.num_buttons; ++b) view.button[b] = j.button[b].b != 0;
+    for (int b = 0; b < JOYSTICK_VIEW_BUTTONS && b < j.num_buttons; ++b) view.button[b] = j.button[b].b != 0;
     if (j.num_sticks > 0) {
         for (int axis = 0; axis < 2 && axis < j.stick[0].num_axis; ++axis) {
             view.axis_neg[axis] = j.stick[0].axis[axis].d1 != 0;
@@ -137,26 +139,6 @@ void clear_latches() {
     std::memset(static_cast<void*>(&latches), 0, sizeof latches);
 }
 
-void save_screenshot() {
-    // In page-flipping mode the page shown last is the current draw_buffer
-    // (presenting makes it so), which is exactly what the player sees.
-    BITMAP* source = (page_flipping && draw_buffer && !headless_mode) ? draw_buffer : visible_surface();
-    if (!source) return;
-    BITMAP* picture = create_sub_bitmap(source, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    if (!picture) return;
-    PALETTE palette;
-    get_palette(palette);
-    // Held F12 rewrites the file on every pass, so it is written beside the
-    // real name and renamed over it: a viewer never sees it half-written.
-    const std::string final_path = resolve_data_path("screenshot.bmp");
-    const std::string partial_path = resolve_data_path(".screenshot-partial.bmp");
-    if (save_bitmap(partial_path.c_str(), picture, palette) == 0)
-        std::rename(partial_path.c_str(), final_path.c_str());
-    else
-        std::remove(partial_path.c_str());
-    destroy_bitmap(picture);
-}
-
 void poll_input() {
     bool keys_available = script_active || (keyboard_present && !headless_mode);
     if (keyboard_present && !headless_mode && keyboard_needs_poll()) poll_keyboard();
@@ -166,8 +148,10 @@ void poll_input() {
         if (pending_quit_chord.exchange(false)) quit_requested = true;
     }
     if (keys_available) {
-        for (const LatchBinding& b : latch_bindings) {
-            bool down = key_down(b.key);
+        for (int i = 0; i < LATCH_COUNT; ++i) {
+            // The player's chosen key; the digit extras always work as well.
+            const LatchBinding& b = latch_bindings[i];
+            bool down = key_down(settings.keys[i]);
             for (int extra : b.extra_keys) down = down || (extra != 0 && key_down(extra));
             if (down) latches.*b.latch = 1;
         }
@@ -175,8 +159,10 @@ void poll_input() {
     }
     if (joystick_present || read_joystick != read_real_joystick) {
         JoystickView j = read_joystick();
-        for (const LatchBinding& b : latch_bindings) {
-            if (b.joy_button >= 0 && b.joy_button < j.buttons && j.button[b.joy_button])
+        for (int i = 0; i < LATCH_COUNT; ++i) {
+            const LatchBinding& b = latch_bindings[i];
+            const int button = settings.joy_buttons[i];
+            if (button >= 0 && button < j.buttons && button < JOYSTICK_VIEW_BUTTONS && j.button[button])
                 latches.*b.latch = 1;
             if (b.joy_axis >= 0) {
                 bool on = b.joy_side < 0 ? j.axis_neg[b.joy_axis] : j.axis_pos[b.joy_axis];
@@ -185,5 +171,5 @@ void poll_input() {
         }
     }
     if (mouse_present && !headless_mode) poll_mouse();
-    if (key_down(KEY_F12)) save_screenshot();
+    screenshot_key(key_down(KEY_F12));
 }

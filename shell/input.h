@@ -50,7 +50,8 @@ int mouse_pos_y();
 // Allegro mouse_b bits: 1 left, 2 right.
 int mouse_buttons();
 
-// One latch's sources: its bound key, the extra (main keyboard digit) keys,
+// One latch's sources (the defaults; the game reads the player's key and
+// button from `settings`): its bound key, the extra (main keyboard digit) keys,
 // and a joystick button or a side of a stick axis.
 struct LatchBinding {
     uint8_t InputLatches::*latch;
@@ -64,22 +65,20 @@ struct LatchBinding {
 constexpr int LATCH_COUNT = 8;
 extern const LatchBinding latch_bindings[LATCH_COUNT];
 
-// The four action keys whose release and press end wait_for_button
-// (the bound keys of confirm, jump, pause and run; not the extras).
+// The four action keys whose release and press end wait_for_button: the
+// player's keys of confirm, jump, pause and run (latches 0-3), not the extras.
 constexpr int ACTION_KEY_COUNT = 4;
-extern const int action_keys[ACTION_KEY_COUNT];
+int action_key(int i);
 
 // Joystick state as seen by the latches and the button wait. Real devices
 // feed it; tests replace the reader.
+constexpr int JOYSTICK_VIEW_BUTTONS = 12;
 struct JoystickView {
     int buttons = 0;          // button count of joystick 0
-    bool button[4] = {};      // buttons 0-3 pressed
+    bool button[JOYSTICK_VIEW_BUTTONS] = {};  // buttons 0-11 pressed
     bool axis_neg[2] = {};    // stick 0, axes 0 and 1, digital negative side
     bool axis_pos[2] = {};
 };
 // Polls and reads joystick 0 (empty view when there is none).
 extern JoystickView (*read_joystick)();
 JoystickView read_real_joystick();
-
-// Saves the visible picture as "screenshot.bmp" beside the executable.
-void save_screenshot();

@@ -19,6 +19,7 @@
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/script.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/stop_requests.h"
@@ -220,6 +221,11 @@ int run_game(int argc, char** argv) {
     srand(options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr)));
     set_script_tick(0);
 
+    // The player's settings (keys, volumes, display) come before everything
+    // they shape; a damaged file gives the defaults and one message.
+    const std::string settings_problem = load_settings();
+    if (!settings_problem.empty()) fprintf(stderr, "pawbrawl: %s\n", settings_problem.c_str());
+
     if (!start_up()) {
         show_alert("initialization failed");
         shut_down();
@@ -227,6 +233,8 @@ int run_game(int argc, char** argv) {
     }
 
     load_catalogue();
+    apply_sound_settings();
+    if (!settings_problem.empty()) show_message(settings_problem, pack_rgb(255, 128, 64));
     int status = EXIT_OK;
     if (!options.level.empty() && !quit_requested) {
         if (start_named_level(options.level) != 0) {

@@ -82,6 +82,13 @@ int key_code_from_name(const std::string& name) {
     return 0;
 }
 
+std::string key_name_of(int code) {
+    for (const KeyName& k : key_names) {
+        if (k.code == code) return k.name;
+    }
+    return "key " + std::to_string(code);
+}
+
 bool parse_script(const std::string& text, InputScript& out, std::string& error) {
     out.lines.clear();
     std::istringstream in(text);

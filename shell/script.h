@@ -23,6 +23,8 @@ struct InputScript {
 // Allegro key name without KEY_ ("RIGHT", "0_PAD") -> KEY_* code, 0 if unknown.
 // Case does not matter.
 int key_code_from_name(const std::string& name);
+// The other way: KEY_* code -> its name ("SPACE", "LCONTROL"), or "key N".
+std::string key_name_of(int code);
 
 // Parses script text. On a bad line returns false with a message naming the
 // line number in `error`.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "level/save_file.h"
+#include "shell/shell.h"
 
 Settings settings = default_settings();
 
@@ -61,6 +62,16 @@ Settings default_settings() {
 std::string user_config_dir() { return xdg_dir("XDG_CONFIG_HOME", ".config"); }
 std::string user_data_dir() { return xdg_dir("XDG_DATA_HOME", ".local/share"); }
 std::string settings_path() { return user_config_dir() + "/pawbrawl.cfg"; }
+
+std::string shown_path(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return path;
+    std::string h = home;
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    if (path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
+        return "~" + path.substr(h.size());
+    return path;
+}
 
 bool make_folders(const std::string& dir) {
     if (dir.empty()) return false;
@@ -120,7 +131,7 @@ Settings parse_settings(const std::string& text, std::string* problem) {
                 if (section == "keys")
                     ok = read_int(value, 1, KEY_MAX - 1, &s.keys[i]);
                 else
-                    ok = read_int(value, -1, 31, &s.joy_buttons[i]);
+                    ok = read_int(value, -1, JOYSTICK_VIEW_BUTTONS - 1, &s.joy_buttons[i]);
             }
         }
         if (!ok) complain(section + "/" + key);
@@ -147,12 +158,15 @@ std::string format_settings(const Settings& s) {
 
 std::string load_settings() {
     const std::string path = settings_path();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        settings = default_settings();
+    settings = default_settings();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return "";
         return "cannot read " + path + ": " + std::strerror(errno) + " - using the default settings";
     }
+    if (!S_ISREG(st.st_mode)) return path + " is not a file - using the default settings";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read " + path + ": " + std::strerror(errno) + " - using the default settings";
     std::ostringstream text;
     text << in.rdbuf();
     std::string problem;
@@ -172,4 +186,8 @@ bool save_settings(std::string* error) {
         return false;
     }
     return true;
+}
+
+void apply_sound_settings() {
+    if (sound_present) set_volume(settings.sfx_volume, -1);
 }

@@ -34,6 +34,8 @@ Settings default_settings();
 std::string user_config_dir();
 std::string user_data_dir();
 std::string settings_path();
+// A path as the player reads it on screen: $HOME at its start shown as "~".
+std::string shown_path(const std::string& path);
 
 // Creates `dir` and its missing parents (mode 0700 for new ones); false on failure.
 bool make_folders(const std::string& dir);
@@ -48,3 +50,6 @@ std::string format_settings(const Settings& s);
 std::string load_settings();
 // Writes `settings` atomically; false with `error` set (the system's reason).
 bool save_settings(std::string* error);
+
+// Gives the sound driver the effects volume (music reads music_volume itself).
+void apply_sound_settings();

@@ -5,6 +5,7 @@
 #include "support/bmp_check.h"
 #include "support/utf8.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -54,6 +55,17 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
+// An installed game keeps its executable in PREFIX/bin (or PREFIX/games) and
+// its data in PREFIX/share/pawbrawl; a game run from its build folder has
+// the data beside the executable.
+constexpr const char* INSTALLED_DATA_FOLDER = "share/pawbrawl/";
+constexpr const char* INSTALLED_PROGRAM_FOLDERS[] = {"/bin/", "/games/"};
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string format_text(const char* format, va_list args) {
     char buffer[512];
     vsnprintf(buffer, sizeof buffer, format, args);
@@ -62,11 +74,34 @@ std::string format_text(const char* format, va_list args) {
 
 }  // namespace
 
+std::string data_folder_for(const std::string& executable) {
+    const std::string folder = folder_of(executable);
+    for (const char* program_folder : INSTALLED_PROGRAM_FOLDERS) {
+        const std::string tail = program_folder;
+        if (folder.size() < tail.size() || folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string installed = folder.substr(0, folder.size() - tail.size() + 1) + INSTALLED_DATA_FOLDER;
+        if (is_folder(installed)) return installed;
+    }
+    return folder;
+}
+
+std::string game_data_folder() {
+    // Asked for every file the game loads: looked up once per executable path.
+    static std::string known_executable;
+    static std::string known_folder;
+    if (known_executable != executable_path || known_folder.empty()) {
+        known_executable = executable_path;
+        known_folder = data_folder_for(executable_path);
+    }
+    return known_folder;
+}
+
 bool real_system_running() { return system_driver && system_driver->id != SYSTEM_NONE; }
 
 std::string resolve_data_path(const std::string& name) {
     if (!name.empty() && name[0] == '/') return name;
-    return folder_of(executable_path) + name;
+    return game_data_folder() + name;
 }
 
 std::string resolve_data_path_from_exe_name(const std::string& name) {

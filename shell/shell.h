@@ -41,7 +41,13 @@ extern BITMAP* datafile_bitmap;
 // Path of the executable as resolved at start-up (real location, links followed).
 extern std::string executable_path;
 
-// `name` beside the executable: "images/items/key.gif" -> "/…/game/images/items/key.gif".
+// The folder of the game's data: PREFIX/share/pawbrawl/ for an executable
+// installed in PREFIX/bin or PREFIX/games (when that folder exists), else the
+// executable's own folder. Ends with '/'; empty for an executable without one.
+std::string data_folder_for(const std::string& executable);
+std::string game_data_folder();
+
+// `name` in the game's data folder (beside the executable when not installed): "images/items/key.gif" -> "/…/game/images/items/key.gif".
 std::string resolve_data_path(const std::string& name);
 
 // load_bitmap of the resolved path; on failure a message box naming `name`

@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
 # The real game on a virtual X display, driven by real key events:
 #   - the start-up wait holds the game until a key is pressed afresh;
-#   - F12 writes a 320 x 240 "screenshot.bmp" of the game's picture beside the
-#     executable, again on every pass while held;
+#   - each F12 press writes a new 320 x 240 numbered screenshot of the game's
+#     picture into the player's screenshot folder; holding it writes one;
 #   - ESC alone does nothing, Shift+ESC ends the game with status 0.
 # Usage: keys_under_x.sh path/to/pawbrawl
 set -u
 game=${1:?usage: keys_under_x.sh path/to/pawbrawl}
 game=$(readlink -f "$game")
-game_dir=$(dirname "$game")
-shot="$game_dir/screenshot.bmp"
 
 work=$(mktemp -d /tmp/pawbrawl_e2e_XXXXXX)
 source "$(dirname "$0")/x_session.bash"
 
+shot="$shots_dir/pawbrawl-0001.bmp"
 shot_exists() { [ -s "$shot" ]; }
-rm -f "$shot"
 start_game "$game"
 
 wait_for 150 game_window || fail "no game window appeared"
@@ -27,9 +25,9 @@ sleep 1
 game_ended && fail "the game ended during the start-up wait"
 shot_exists && fail "a screenshot was taken while the start-up wait was still on"
 
-# A fresh press of an action key ends the wait, then F12 while held writes
-# the picture. (On a slow machine the first press may come before the wait
-# has begun, and a key already down when it begins does not count: press again.)
+# A fresh press of an action key ends the wait, then F12 writes the picture.
+# (On a slow machine the first press may come before the wait has begun, and
+# a key already down when it begins does not count: press again.)
 for attempt in 1 2 3; do
   press a
   sleep 1
@@ -37,15 +35,19 @@ for attempt in 1 2 3; do
   wait_for 40 shot_exists && break
   xdotool keyup F12
 done
-shot_exists || fail "after pressing A, holding F12 wrote no screenshot.bmp"
-# Still held: every pass writes it again.
-sleep 0.3
-rm -f "$shot"
-wait_for 50 shot_exists || { xdotool keyup F12; fail "screenshot.bmp was not rewritten while F12 was held"; }
+shot_exists || fail "after pressing A, F12 wrote no screenshot"
+# Still held: nothing more; a new press: the next number, the first kept.
+sleep 1
 xdotool keyup F12
+[ -e "$shots_dir/pawbrawl-0002.bmp" ] && fail "holding F12 wrote a second screenshot"
+first=$(md5sum <"$shot")
+sleep 0.3
+press F12
+wait_for 50 test -s "$shots_dir/pawbrawl-0002.bmp" || fail "a second F12 press wrote no pawbrawl-0002.bmp"
+[ "$(md5sum <"$shot")" = "$first" ] || fail "the second screenshot overwrote the first"
 sleep 0.5
 
-python3 - "$shot" <<'PY' || fail "screenshot.bmp is not the game's picture"
+python3 - "$shot" <<'PY' || fail "the screenshot is not the game's picture"
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 if data[:2] != b"BM":
@@ -89,5 +91,4 @@ wait_game_end 100 || fail "Shift+ESC did not end the game"
 if [ -s "$work/messages.log" ]; then
   fail "the game showed message boxes"
 fi
-rm -f "$shot"
 echo "PASS"

@@ -11,21 +11,18 @@ game=$(readlink -f "$game")
 work=$(mktemp -d /tmp/pawbrawl_e2e_XXXXXX)
 source "$(dirname "$0")/x_session.bash"
 
-# Play a copy: the screenshots land beside the executable, and other tests
-# may be taking theirs at the same time.
-cp -r "$(dirname "$game")" "$work/game"
-shot="$work/game/screenshot.bmp"
-
 # Takes a screenshot with F12 and keeps it as $work/$1.bmp.
+shot_count() { ls "$shots_dir" 2>/dev/null | grep -c '^pawbrawl-.*\.bmp$'; }
 snap() {
-  rm -f "$shot"
+  local before
+  before=$(shot_count)
   press F12
-  wait_for 30 test -s "$shot" || fail "F12 wrote no screenshot for '$1'"
+  wait_for 30 test "$(shot_count)" -gt "$before" || fail "F12 wrote no screenshot for '$1'"
   sleep 0.2
-  cp "$shot" "$work/$1.bmp"
+  cp "$shots_dir/$(ls "$shots_dir" | grep '^pawbrawl-' | sort | tail -1)" "$work/$1.bmp"
 }
 
-start_game "$work/game/pawbrawl"
+start_game "$game"
 wait_for 150 game_window || fail "no game window appeared"
 sleep 1
 press a                      # ends the start-up wait

@@ -2,6 +2,7 @@
 # Source it after setting $work (a scratch folder); it starts Xvfb on a free
 # display, exports DISPLAY, replaces xmessage (Allegro's message boxes) with a
 # stand-in that records the text in $work/messages.log and returns at once,
+# points the player's XDG folders into $work ($shots_dir is where F12 saves),
 # and cleans everything up on exit. Provides wait_for, press, start_game,
 # game_ended and fail.
 
@@ -34,6 +35,10 @@ fail() {
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
 done
+
+# The player's folders (settings, saves, screenshots) live in the scratch folder.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+shots_dir="$XDG_DATA_HOME/pawbrawl/screenshots"
 
 mkdir -p "$work/bin"
 cat >"$work/bin/xmessage" <<STANDIN

@@ -3,6 +3,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -142,16 +144,27 @@ TEST_F(EditorTest, F4SavesOncePerPressToTheLevelsOwnFile) {
     executable_path = saved_exe;
 }
 
-TEST_F(EditorTest, SaveIntoAMissingFolderLeavesNothingAndSaysSo) {
+TEST_F(EditorTest, WithoutAWritableGameFolderF4SavesIntoThePlayersFolderAndSaysWhere) {
     const std::string dir = make_temp_dir("editor_fail");
     const std::string saved_exe = executable_path;
-    executable_path = dir + "/pawbrawl";  // no "levels and maps" folder there
+    const std::string saved_data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    executable_path = dir + "/pawbrawl";  // no "levels and maps" folder there: an installed game
+    setenv("XDG_DATA_HOME", (dir + "/player").c_str(), 1);
     clear_level(level);
     level.map_count = 1;
     game.current_level_name = "nowhere.lv2";
     tick({KEY_F4});
     ASSERT_FALSE(wait_log.empty());
-    EXPECT_NE(wait_log.back().find("unable to save map"), std::string::npos);
+    const std::string own = dir + "/player/pawbrawl/levels and maps/nowhere.lv2";
+    EXPECT_NE(wait_log.back().find("saved. | \"" + own + "\""), std::string::npos) << wait_log.back();
+    EXPECT_FALSE(read_file_bytes(own).empty());
+
+    // Nowhere to write at all: nothing is left behind and the box says so.
+    setenv("XDG_DATA_HOME", "/proc/no/such/place", 1);
+    tick({});
+    tick({KEY_F4});
+    EXPECT_NE(wait_log.back().find("unable to save map"), std::string::npos) << wait_log.back();
+    setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
     executable_path = saved_exe;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/saved_games.h"
 #include "game/sounds.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"
@@ -21,6 +23,7 @@
 #include "level/world.h"
 #include "shell/input.h"
 #include "shell/script.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
@@ -53,6 +56,9 @@ void reset_game_globals() {
     reset_sound_memory();
     script_active = false;
     active_frame = ScriptFrame{};
+    settings = default_settings();
+    active_slot = 0;
+    last_finish = FinishRecord{};
 }
 
 void FlowTest::SetUp() {
@@ -64,6 +70,9 @@ void FlowTest::SetUp() {
     executable_path = data_dir + "/pawbrawl";
     std::string folder = data_dir + "/levels and maps";
     mkdir(folder.c_str(), 0755);
+    // The player's own folders (settings, saves, levels) are this test's too.
+    setenv("XDG_CONFIG_HOME", (data_dir + "/player_config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (data_dir + "/player_data").c_str(), 1);
     // The game's pictures, sounds and font, so maps and the catalogue load.
     for (const char* shared : {"images", "sounds", "fonts", "dat"}) {
         symlink((game_dir() + "/" + shared).c_str(), (data_dir + "/" + shared).c_str());
@@ -81,7 +90,7 @@ void FlowTest::write_level(const TestLevel& lv) {
     for (const auto& [x, y, code] : lv.cells) boundary[y][x] = code;
 
     std::ostringstream out;
-    out << "[params]\ntitle: test\nnumber of maps: 1\n\n";
+    out << "[params]\ntitle: test\n" << lv.medal_times << "number of maps: 1\n\n";
     for (const std::string& s : lv.sections) out << s << "\n";
     out << "[enemies]\n\n";
     for (const std::string& e : lv.enemies) out << e << "\n";

@@ -19,6 +19,8 @@ struct TestLevel {
     std::vector<std::string> items;
     std::vector<std::string> sections;  // extra level-wide sections (doors, switches)
     std::vector<std::tuple<int, int, int>> cells;
+    // Medal times in hundredths; empty = the level sets none.
+    std::string medal_times;
 };
 
 class FlowTest : public ::testing::Test {

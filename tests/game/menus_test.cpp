@@ -72,16 +72,23 @@ TEST_F(FlowTest, AHeldDirectionMovesTheSelectionOnce) {
     EXPECT_EQ(game.menu_selection, 3);
 }
 
-TEST_F(FlowTest, TitleEntriesTwoAndThreeDoNothingAndExitQuits) {
+TEST_F(FlowTest, LoadingWithoutASaveDoesNothingOptionsOpensAndExitQuits) {
     write_world({"flat.lv2"});
-    for (int entry : {2, 3}) {
-        game = GameStatus{};
-        game.menu_selection = entry;
-        title_step(NONE);
-        title_step(CONFIRM);
-        EXPECT_EQ(game.state, STATE_TITLE);
-        EXPECT_FALSE(quit_requested);
-    }
+    game.menu_selection = 2;
+    title_step(NONE);
+    title_step(CONFIRM);
+    EXPECT_EQ(game.state, STATE_TITLE);
+    EXPECT_EQ(game.menu, MENU_TITLE) << "nothing to load";
+
+    game = GameStatus{};
+    game.menu_selection = 3;
+    title_step(NONE);
+    title_step(CONFIRM);
+    EXPECT_EQ(game.state, STATE_TITLE);
+    EXPECT_EQ(game.menu, MENU_OPTIONS);
+    EXPECT_FALSE(quit_requested);
+
+    game = GameStatus{};
     game.menu_selection = 4;
     title_step(NONE);
     title_step(JUMP);

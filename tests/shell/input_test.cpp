@@ -2,8 +2,11 @@
 // latches only clear after a tick, Shift+ESC, and the screenshot key.
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "shell/screenshots.h"
 #include "tests/common/test_support.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -176,6 +179,39 @@ TEST_F(InputTest, JoystickButtonsAndStickSetTheirLatches) {
     }
 }
 
+TEST_F(InputTest, ThePlayersChosenKeysAndButtonsReplaceTheDefaults) {
+    settings.keys[1] = KEY_Z;         // jump
+    settings.keys[6] = KEY_SPACE;     // left: the old jump key
+    settings.joy_buttons[1] = 9;      // jump
+    settings.joy_buttons[3] = -1;     // run: no button
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        int button;  // -1 none
+        uint8_t InputLatches::*latch;  // nullptr: nothing
+    } cases[] = {
+        {"the new jump key", {KEY_Z}, -1, &InputLatches::jump},
+        {"the old jump key now moves left", {KEY_SPACE}, -1, &InputLatches::left},
+        {"the digit extra still jumps", {KEY_2}, -1, &InputLatches::jump},
+        {"the old left key does nothing", {KEY_LEFT}, -1, nullptr},
+        {"the new jump button", {}, 9, &InputLatches::jump},
+        {"the old jump button does nothing", {}, 2, nullptr},
+        {"run has no button now", {}, 0, nullptr},
+    };
+    joystick_present = true;
+    read_joystick = fake_joystick;
+    for (const Case& c : cases) {
+        clear_latches();
+        hold(c.keys);
+        joystick_state = JoystickView{};
+        joystick_state.buttons = 10;
+        if (c.button >= 0) joystick_state.button[c.button] = true;
+        poll_input();
+        for (auto latch : all_latches()) EXPECT_EQ(latches.*latch, latch == c.latch ? 1 : 0) << c.what;
+    }
+    EXPECT_EQ(action_key(1), KEY_Z) << "the button wait listens to the chosen jump key";
+}
+
 TEST_F(InputTest, ShiftEscapeQuitsAndNeitherAloneDoes) {
     struct Case {
         std::vector<int> keys;
@@ -205,36 +241,57 @@ TEST_F(InputTest, MouseComesFromTheScript) {
     EXPECT_EQ(mouse_buttons(), 0);  // no mouse installed
 }
 
-TEST_F(InputTest, F12RewritesTheScreenshotBesideTheExecutableOnEveryPass) {
-    std::string dir = make_temp_dir("shot");
-    executable_path = dir + "/pawbrawl";
-    std::string shot = dir + "/screenshot.bmp";
+TEST_F(InputTest, EachF12PressSavesANewNumberedScreenshotInThePlayersFolder) {
+    const std::string dir = make_temp_dir("shot");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string old_data = old ? old : "";
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    const std::string folder = dir + "/pawbrawl/screenshots";
+    EXPECT_EQ(screenshot_folder(), folder);
+    screenshot_key_held = false;
     BITMAP* surface = visible_surface();
     ASSERT_NE(surface, nullptr);
+    auto colour_of = [](const std::string& path) {
+        BITMAP* b = load_bitmap(path.c_str(), nullptr);
+        if (!b) return -1;
+        EXPECT_EQ(b->w, SCREEN_WIDTH);
+        EXPECT_EQ(b->h, SCREEN_HEIGHT);
+        int c = getpixel(b, 100, 100);
+        destroy_bitmap(b);
+        return c;
+    };
 
     clear_to_color(surface, makecol(255, 0, 0));
     hold({});
     poll_input();
     struct stat st {};
-    EXPECT_NE(stat(shot.c_str(), &st), 0) << "no F12, no file";
+    EXPECT_NE(stat(folder.c_str(), &st), 0) << "no F12, no folder";
 
     hold({KEY_F12});
     poll_input();
-    BITMAP* first = load_bitmap(shot.c_str(), nullptr);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->w, SCREEN_WIDTH);
-    EXPECT_EQ(first->h, SCREEN_HEIGHT);
-    EXPECT_EQ(getpixel(first, 100, 100), makecol(255, 0, 0));
-    destroy_bitmap(first);
-
     clear_to_color(surface, makecol(0, 0, 255));
-    poll_input();  // still held: written again
-    BITMAP* second = load_bitmap(shot.c_str(), nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(getpixel(second, 100, 100), makecol(0, 0, 255));
-    destroy_bitmap(second);
-    remove(shot.c_str());
-    rmdir(dir.c_str());
+    poll_input();  // still held: nothing new
+    EXPECT_EQ(colour_of(folder + "/pawbrawl-0001.bmp"), makecol(255, 0, 0));
+    EXPECT_NE(stat((folder + "/pawbrawl-0002.bmp").c_str(), &st), 0);
+    EXPECT_NE(game.message_text.find("pawbrawl-0001.bmp"), std::string::npos) << game.message_text;
+
+    // An earlier picture with the next number (another run's) is kept.
+    ASSERT_TRUE(write_file_bytes(folder + "/pawbrawl-0002.bmp", "not mine"));
+    hold({});
+    poll_input();
+    hold({KEY_F12});
+    poll_input();
+    EXPECT_EQ(read_file_bytes(folder + "/pawbrawl-0002.bmp"), "not mine");
+    EXPECT_EQ(colour_of(folder + "/pawbrawl-0003.bmp"), makecol(0, 0, 255));
+    EXPECT_EQ(colour_of(folder + "/pawbrawl-0001.bmp"), makecol(255, 0, 0));
+    EXPECT_NE(game.message_text.find("screenshots/pawbrawl-0003.bmp"), std::string::npos) << game.message_text;
+
+    // A folder that cannot be made: a message, no crash.
+    setenv("XDG_DATA_HOME", "/proc/no/such/place", 1);
+    EXPECT_EQ(save_screenshot(), "");
+    EXPECT_NE(game.message_text.find("no screenshot"), std::string::npos) << game.message_text;
+    if (old) setenv("XDG_DATA_HOME", old_data.c_str(), 1);
+    screenshot_key_held = false;
 }
 
 }  // namespace

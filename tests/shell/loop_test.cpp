@@ -206,6 +206,30 @@ TEST_F(LoopTest, ExecutableIsFoundThroughLinksAndPath) {
     rmdir(dir.c_str());
 }
 
+TEST_F(LoopTest, AnInstalledGameFindsItsDataBelowItsPrefix) {
+    const std::string dir = make_temp_dir("prefix");
+    for (const char* folder : {"/usr", "/usr/bin", "/usr/games", "/usr/share", "/usr/share/pawbrawl", "/build",
+                               "/build/game", "/opt", "/opt/bin"}) {
+        ASSERT_EQ(mkdir((dir + folder).c_str(), 0755), 0) << folder;
+    }
+    struct Case {
+        const char* executable;
+        const char* data;
+    } cases[] = {
+        {"/usr/bin/pawbrawl", "/usr/share/pawbrawl/"},
+        {"/usr/games/pawbrawl", "/usr/share/pawbrawl/"},
+        {"/build/game/pawbrawl", "/build/game/"},  // the build folder: beside the executable
+        {"/opt/bin/pawbrawl", "/opt/bin/"},        // a bin folder without installed data
+    };
+    for (const Case& c : cases) EXPECT_EQ(data_folder_for(dir + c.executable), dir + c.data) << c.executable;
+    EXPECT_EQ(data_folder_for("pawbrawl"), "");
+
+    executable_path = dir + "/usr/bin/pawbrawl";
+    EXPECT_EQ(resolve_data_path("dat/data_001.dat"), dir + "/usr/share/pawbrawl/dat/data_001.dat");
+    executable_path = dir + "/build/game/pawbrawl";
+    EXPECT_EQ(resolve_data_path("dat/data_001.dat"), dir + "/build/game/dat/data_001.dat") << "follows the executable";
+}
+
 }  // namespace
 
 #include "level/world.h"

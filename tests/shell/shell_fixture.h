@@ -9,6 +9,7 @@
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/script.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
 #include "shell/waits.h"
@@ -53,6 +54,7 @@ protected:
         display_request = DisplayRequest{};
         set_color_depth(16);
         game = GameStatus{};
+        settings = default_settings();
     }
 
     // Holds exactly these keys from now on (through a one-line script).

@@ -1,0 +1,319 @@
+// Saved games: progress text, the three slots, medals and best times.
+#include "game/saved_games.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "game/game_status.h"
+#include "game/level_flow.h"
+#include "level/level.h"
+#include "level/level_files.h"
+#include "level/line_reader.h"
+#include "level/save_file.h"
+#include "shell/settings.h"
+#include "support/utf8.h"
+
+int active_slot = 0;
+FinishRecord last_finish;
+
+namespace {
+
+constexpr const char* SAVE_HEADER = "# Pawbrawl saved game";
+// Far more than any world holds; a longer list is not a save of ours.
+constexpr size_t MAX_LEVEL_RECORDS = 1000;
+constexpr int32_t MAX_COUNT = 1000000000;
+constexpr int32_t MESSAGE_RED = (255 << 16) | (96 << 8) | 64;
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+bool read_count(const std::string& text, int32_t low, int32_t high, int32_t* out) {
+    if (text.empty() || text[0] == '+' || text[0] == ' ') return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
+    *out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool read_medal(const std::string& text, int32_t* out) {
+    for (int32_t m = MEDAL_NONE; m <= MEDAL_GOLD; ++m) {
+        if (text == medal_name(m)) {
+            *out = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool in_world(const World& w, const std::string& file) {
+    for (const WorldEntry& e : w.levels)
+        if (e.file == file) return true;
+    return false;
+}
+
+// The world file's own name: "levels and maps/world1.gw2" -> "world1.gw2".
+std::string world_name() {
+    std::string name = WORLD_FILE;
+    if (name.rfind(LEVEL_FOLDER, 0) == 0) name = name.substr(std::strlen(LEVEL_FOLDER));
+    return name;
+}
+
+}  // namespace
+
+std::string save_slot_path(int slot) { return user_data_dir() + "/slot" + std::to_string(slot) + ".sav"; }
+
+Medal medal_for(int32_t time, int32_t gold, int32_t silver, int32_t bronze) {
+    // A medal time the level does not set (its default) earns nothing.
+    auto beats = [time](int32_t limit) { return limit > 0 && limit < LEVEL_TIME_DEFAULT && time <= limit; };
+    if (time < 0) return MEDAL_NONE;
+    if (beats(gold)) return MEDAL_GOLD;
+    if (beats(silver)) return MEDAL_SILVER;
+    if (beats(bronze)) return MEDAL_BRONZE;
+    return MEDAL_NONE;
+}
+
+const char* medal_name(int32_t medal) {
+    switch (medal) {
+        case MEDAL_GOLD: return "gold";
+        case MEDAL_SILVER: return "silver";
+        case MEDAL_BRONZE: return "bronze";
+        default: return "none";
+    }
+}
+
+bool safe_level_name(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return false;
+    if (!valid_utf8(name)) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '\\') return false;
+    return true;
+}
+
+std::string format_progress(const Progress& p) {
+    std::ostringstream out;
+    out << SAVE_HEADER << ", written by the game.\n";
+    out << "[progress]\n";
+    out << "world = " << p.world << "\n";
+    out << "next level = " << p.next_level << "\n";
+    out << "lives = " << p.lives << "\n";
+    out << "score = " << p.score << "\n";
+    out << "jewels = " << p.jewels << "\n";
+    out << "\n[levels]\n";
+    for (const LevelRecord& r : p.levels) out << r.file << " = " << r.best_time << " " << medal_name(r.medal) << "\n";
+    out << "\n[end]\n";
+    return out.str();
+}
+
+bool parse_progress(const std::string& text, const World& w, Progress& out, std::string& problem) {
+    Progress p;
+    problem.clear();
+    if (text.rfind(SAVE_HEADER, 0) != 0) {
+        problem = text.empty() ? "the file is empty" : "not a Pawbrawl save";
+        return false;
+    }
+    if (!valid_utf8(text) || text.find('\0') != std::string::npos) {
+        problem = "the file is damaged";
+        return false;
+    }
+    std::istringstream in(text);
+    std::string line, section;
+    bool seen[5] = {};
+    bool ended = false;
+    while (std::getline(in, line)) {
+        line = trim(line);
+        if (line.empty() || line[0] == '#') continue;
+        if (ended) {
+            problem = "text after the end";
+            return false;
+        }
+        if (line.front() == '[') {
+            section = line;
+            if (section == "[end]") ended = true;
+            continue;
+        }
+        const size_t eq = line.rfind(" = ");
+        if (eq == std::string::npos) {
+            problem = "a damaged line \"" + printable_utf8(line.substr(0, 40)) + "\"";
+            return false;
+        }
+        const std::string key = line.substr(0, eq);
+        const std::string value = line.substr(eq + 3);
+        bool ok = true;
+        if (section == "[progress]") {
+            if (key == "world") {
+                p.world = value, seen[0] = true;
+            } else if (key == "next level") {
+                p.next_level = value, seen[1] = true;
+            } else if (key == "lives") {
+                ok = read_count(value, 0, MAX_COUNT, &p.lives), seen[2] = true;
+            } else if (key == "score") {
+                ok = read_count(value, 0, MAX_COUNT, &p.score), seen[3] = true;
+            } else if (key == "jewels") {
+                ok = read_count(value, 0, MAX_COUNT, &p.jewels), seen[4] = true;
+            } else {
+                ok = false;
+            }
+        } else if (section == "[levels]") {
+            LevelRecord r;
+            r.file = key;
+            std::istringstream words(value);
+            std::string time, medal, extra;
+            words >> time >> medal;
+            ok = !(words >> extra) && read_count(time, 0, MAX_COUNT, &r.best_time) && read_medal(medal, &r.medal);
+            if (ok && (!safe_level_name(r.file) || !in_world(w, r.file))) {
+                problem = "the level \"" + printable_utf8(r.file) + "\" is not in the world any more";
+                return false;
+            }
+            if (p.levels.size() >= MAX_LEVEL_RECORDS) ok = false;
+            p.levels.push_back(r);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            problem = "a bad value for \"" + printable_utf8(key.substr(0, 40)) + "\"";
+            return false;
+        }
+    }
+    if (!ended) {
+        problem = "the file is cut short";
+        return false;
+    }
+    for (bool s : seen) {
+        if (!s) {
+            problem = "the progress is incomplete";
+            return false;
+        }
+    }
+    if (p.world != world_name()) {
+        problem = "a save of another world";
+        return false;
+    }
+    if (!safe_level_name(p.next_level) || !in_world(w, p.next_level)) {
+        problem = "the level \"" + printable_utf8(p.next_level) + "\" is not in the world any more";
+        return false;
+    }
+    out = p;
+    return true;
+}
+
+SlotInfo read_slot(int slot) {
+    SlotInfo info;
+    const std::string path = save_slot_path(slot);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return info;
+        info.state = SlotState::Damaged;
+        info.problem = std::strerror(errno);
+        return info;
+    }
+    std::string text;
+    if (!S_ISREG(st.st_mode) || !read_whole_file(path, text)) {
+        info.state = SlotState::Damaged;
+        info.problem = "cannot be read";
+        return info;
+    }
+    if (parse_progress(text, world, info.progress, info.problem)) {
+        info.state = SlotState::Ready;
+    } else {
+        info.state = SlotState::Damaged;
+        info.progress = Progress{};
+    }
+    return info;
+}
+
+bool any_saved_game() {
+    for (int slot = 1; slot <= SAVE_SLOTS; ++slot)
+        if (read_slot(slot).state == SlotState::Ready) return true;
+    return false;
+}
+
+int free_slot() {
+    for (int slot = 1; slot <= SAVE_SLOTS; ++slot)
+        if (read_slot(slot).state == SlotState::Empty) return slot;
+    return 0;
+}
+
+bool write_slot(int slot, const Progress& p, std::string* error) {
+    const std::string dir = user_data_dir();
+    if (!make_folders(dir)) {
+        if (error) *error = "cannot make " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!save_file_replacing(save_slot_path(slot), format_progress(p))) {
+        if (error) *error = "cannot write " + save_slot_path(slot) + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+Progress current_progress(const Progress& previous) {
+    Progress p;
+    p.world = world_name();
+    p.lives = game.lives;
+    p.score = game.score;
+    p.jewels = game.jewels + game.jewels_pending;
+    p.levels = previous.levels;
+    if (!world.levels.empty()) {
+        int index = world.current_level_index;
+        const int last = static_cast<int>(world.levels.size()) - 1;
+        if (index < last) ++index;
+        if (index < 0) index = 0;
+        p.next_level = world.levels[static_cast<size_t>(index)].file;
+    }
+    return p;
+}
+
+void record_level(Progress& p, const std::string& file, int32_t time, Medal medal) {
+    for (LevelRecord& r : p.levels) {
+        if (r.file != file) continue;
+        if (time < r.best_time) r.best_time = time;
+        if (medal > r.medal) r.medal = medal;
+        return;
+    }
+    p.levels.push_back({file, time, medal});
+}
+
+void note_level_finished() {
+    last_finish.valid = true;
+    last_finish.medal = medal_for(game.finish_time, level.gold_time, level.silver_time, level.bronze_time);
+    last_finish.best_time = game.finish_time;
+    if (active_slot < 1) return;
+    SlotInfo info = read_slot(active_slot);
+    for (const LevelRecord& r : info.progress.levels)
+        if (r.file == game.current_level_name && r.best_time < last_finish.best_time) last_finish.best_time = r.best_time;
+}
+
+void save_progress_after_level() {
+    if (active_slot < 1 || active_slot > SAVE_SLOTS) return;
+    SlotInfo info = read_slot(active_slot);
+    Progress p = current_progress(info.progress);
+    if (last_finish.valid) record_level(p, game.current_level_name, game.finish_time, last_finish.medal);
+    std::string error;
+    if (!write_slot(active_slot, p, &error)) show_message("progress not saved: " + error, MESSAGE_RED);
+}
+
+int continue_from_slot(int slot) {
+    SlotInfo info = read_slot(slot);
+    if (info.state != SlotState::Ready) return 1;
+    for (size_t i = 0; i < world.levels.size(); ++i) {
+        if (world.levels[i].file != info.progress.next_level) continue;
+        active_slot = slot;
+        game.lives = info.progress.lives;
+        game.score = info.progress.score;
+        game.jewels = info.progress.jewels;
+        game.jewels_pending = 0;
+        world.current_level_index = static_cast<int32_t>(i);
+        return load_current_level();
+    }
+    return 1;
+}

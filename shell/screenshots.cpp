@@ -1,0 +1,73 @@
+// Numbered screenshots in the player's folder.
+#include "shell/screenshots.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "game/level_flow.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+bool screenshot_key_held = false;
+
+namespace {
+
+// Enough for years of pressing F12; past it the game says the folder is full.
+constexpr int MAX_SCREENSHOTS = 9999;
+constexpr int32_t MESSAGE_WHITE = 0xFFFFFF;
+constexpr int32_t MESSAGE_RED = (255 << 16) | (96 << 8) | 64;
+
+std::string numbered_name(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "pawbrawl-%04d.bmp", n);
+    return name;
+}
+
+}  // namespace
+
+std::string screenshot_folder() { return user_data_dir() + "/screenshots"; }
+
+std::string save_screenshot() {
+    // In page-flipping mode the page shown last is the current draw_buffer
+    // (presenting makes it so), which is exactly what the player sees.
+    BITMAP* source = (page_flipping && draw_buffer && !headless_mode) ? draw_buffer : visible_surface();
+    if (!source) return "";
+    const std::string folder = screenshot_folder();
+    if (!make_folders(folder)) {
+        show_message("no screenshot: cannot make " + folder, MESSAGE_RED);
+        return "";
+    }
+    BITMAP* picture = create_sub_bitmap(source, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (!picture) return "";
+    PALETTE palette;
+    get_palette(palette);
+    // Written beside its name first, then linked under the first free
+    // number: link() never replaces a file, so an earlier picture (or one a
+    // second game just took) is never overwritten, and no reader sees half
+    // a picture.
+    const std::string partial = folder + "/.partial-" + std::to_string(getpid()) + ".bmp";
+    std::string saved;
+    if (save_bitmap(partial.c_str(), picture, palette) == 0) {
+        for (int n = 1; n <= MAX_SCREENSHOTS && saved.empty(); ++n) {
+            const std::string path = folder + "/" + numbered_name(n);
+            if (::link(partial.c_str(), path.c_str()) == 0) saved = path;
+            else if (errno != EEXIST) break;
+        }
+    }
+    std::remove(partial.c_str());
+    destroy_bitmap(picture);
+    if (saved.empty())
+        show_message("no screenshot: cannot write into " + folder, MESSAGE_RED);
+    else
+        show_message("screenshot: " + shown_path(saved), MESSAGE_WHITE);
+    return saved;
+}
+
+void screenshot_key(bool down) {
+    if (down && !screenshot_key_held) save_screenshot();
+    screenshot_key_held = down;
+}

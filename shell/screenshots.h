@@ -1,0 +1,15 @@
+#pragma once
+// F12: the picture the player sees, saved as a new numbered BMP in
+// "$XDG_DATA_HOME/pawbrawl/screenshots/" (never over an earlier one); the
+// message line says where it went.
+#include <string>
+
+std::string screenshot_folder();
+
+// Saves the visible picture as the next free "pawbrawl-NNNN.bmp"; returns
+// its path, or empty (with a message) when it could not be written.
+std::string save_screenshot();
+
+// Polled with the key's state every pass: one picture per press.
+void screenshot_key(bool down);
+extern bool screenshot_key_held;

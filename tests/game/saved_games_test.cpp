@@ -1,0 +1,278 @@
+// Saved games: slots read back as they were written, damaged ones are
+// reported and never played from, finishing a level saves the progress with
+// its best time and medal, a new game asks for a slot when all are used, and
+// the load screen continues a campaign. Also the player's own level folder.
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/game_status.h"
+#include "game/level_flow.h"
+#include "game/load_screen.h"
+#include "game/menus.h"
+#include "game/results.h"
+#include "game/saved_games.h"
+#include "level/level.h"
+#include "level/level_files.h"
+#include "level/world.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/waits.h"
+#include "tests/common/test_support.h"
+#include "tests/game/flow_fixture.h"
+
+namespace {
+
+World three_levels() {
+    World w;
+    w.levels = {{1, "one.lv2"}, {2, "two.lv2"}, {3, "three.lv2"}, {4, "four.lv2"}};
+    w.current_level_index = 0;
+    return w;
+}
+
+Progress after_level_three() {
+    Progress p;
+    p.world = "world1.gw2";
+    p.next_level = "four.lv2";
+    p.lives = 2;
+    p.score = 12345;
+    p.jewels = 67;
+    p.levels = {{"one.lv2", 4512, MEDAL_GOLD}, {"two.lv2", 9000, MEDAL_NONE}, {"three.lv2", 7001, MEDAL_BRONZE}};
+    return p;
+}
+
+// Title menu input for one tick.
+void title_press(bool confirm, bool down = false) {
+    latches = InputLatches{};
+    latches.confirm = confirm;
+    latches.down = down;
+    title_menu_step();
+}
+
+}  // namespace
+
+TEST(SavedGames, SlotTextsReadBackOrAreRefusedWithAReason) {
+    const World w = three_levels();
+    const std::string good = format_progress(after_level_three());
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = good;
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        const char* problem;  // part of the reason
+    };
+    const Case cases[] = {
+        {"after level 3", good, true, ""},
+        {"fresh (empty file)", "", false, "empty"},
+        {"corrupt", replaced("lives = 2", "lives = two"), false, "lives"},
+        {"corrupt bytes", replaced("score", std::string("sc\0re", 5)), false, "damaged"},
+        {"truncated", good.substr(0, good.size() / 2), false, "cut short"},
+        {"truncated before the end mark", good.substr(0, good.find("[end]")), false, "cut short"},
+        {"unknown next level", replaced("next level = four.lv2", "next level = five.lv2"), false, "five.lv2"},
+        {"unknown finished level", replaced("two.lv2 =", "gone.lv2 ="), false, "gone.lv2"},
+        {"a path out of the folders", replaced("next level = four.lv2", "next level = ../../../etc/passwd"), false,
+         "not in the world"},
+        {"an absolute path", replaced("three.lv2 =", "/tmp/three.lv2 ="), false, "not in the world"},
+        {"another world", replaced("world = world1.gw2", "world = world9.gw2"), false, "another world"},
+        {"a negative score", replaced("score = 12345", "score = -5"), false, "score"},
+        {"not a save", "[display]\nscale = 2\n", false, "not a Pawbrawl save"},
+        {"a bad medal", replaced("7001 bronze", "7001 platinum"), false, "three.lv2"},
+    };
+    for (const Case& c : cases) {
+        Progress p;
+        std::string problem;
+        EXPECT_EQ(parse_progress(c.text, w, p, problem), c.ok) << c.what << ": " << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
+        if (c.ok) {
+            EXPECT_EQ(format_progress(p), good) << c.what;
+        }
+    }
+}
+
+TEST(SavedGames, MedalsAndBestTimes) {
+    struct Case {
+        int32_t time;
+        Medal medal;
+    } cases[] = {{999, MEDAL_GOLD},     {1000, MEDAL_GOLD},    {1001, MEDAL_SILVER},
+                 {2000, MEDAL_SILVER},  {3000, MEDAL_BRONZE},  {3001, MEDAL_NONE}};
+    for (const Case& c : cases) EXPECT_EQ(medal_for(c.time, 1000, 2000, 3000), c.medal) << c.time;
+    EXPECT_EQ(medal_for(5, LEVEL_TIME_DEFAULT, LEVEL_TIME_DEFAULT, LEVEL_TIME_DEFAULT), MEDAL_NONE)
+        << "a level without medal times gives none";
+
+    Progress p = after_level_three();
+    record_level(p, "one.lv2", 5000, MEDAL_SILVER);  // worse: the record stays
+    record_level(p, "two.lv2", 8000, MEDAL_BRONZE);  // better
+    record_level(p, "four.lv2", 100, MEDAL_GOLD);    // new
+    ASSERT_EQ(p.levels.size(), 4u);
+    EXPECT_EQ(p.levels[0].best_time, 4512);
+    EXPECT_EQ(p.levels[0].medal, MEDAL_GOLD);
+    EXPECT_EQ(p.levels[1].best_time, 8000);
+    EXPECT_EQ(p.levels[1].medal, MEDAL_BRONZE);
+    EXPECT_EQ(p.levels[3].file, "four.lv2");
+}
+
+TEST_F(FlowTest, SlotsOnDiskFreshReadyAndDamaged) {
+    write_world({"one.lv2", "two.lv2", "three.lv2", "four.lv2"});
+    ASSERT_EQ(read_world(WORLD_FILE), 0);
+    EXPECT_EQ(read_slot(1).state, SlotState::Empty);
+    EXPECT_FALSE(any_saved_game());
+    EXPECT_EQ(free_slot(), 1);
+
+    std::string error;
+    ASSERT_TRUE(write_slot(2, after_level_three(), &error)) << error;
+    EXPECT_EQ(save_slot_path(2), data_dir + "/player_data/pawbrawl/slot2.sav");
+    SlotInfo two = read_slot(2);
+    ASSERT_EQ(two.state, SlotState::Ready);
+    EXPECT_EQ(two.progress.score, 12345);
+    EXPECT_TRUE(any_saved_game());
+
+    write_file_bytes(save_slot_path(1), format_progress(after_level_three()).substr(0, 40));
+    EXPECT_EQ(read_slot(1).state, SlotState::Damaged);
+    mkdir(save_slot_path(3).c_str(), 0700);  // not even a file
+    EXPECT_EQ(read_slot(3).state, SlotState::Damaged);
+    EXPECT_EQ(free_slot(), 0) << "damaged slots count as used";
+}
+
+TEST_F(FlowTest, FinishingALevelSavesTheProgressWithItsMedalAndBestTime) {
+    for (const char* name : {"one.lv2", "two.lv2"}) {
+        TestLevel lv;
+        lv.name = name;
+        lv.medal_times = "gold time: 1000\nsilver time: 2000\nbronze time: 3000\n";
+        write_level(lv);
+    }
+    write_world({"one.lv2", "two.lv2"});
+    ASSERT_EQ(read_world(WORLD_FILE), 0);
+
+    // A new game takes the first free slot at once.
+    game.state = STATE_TITLE;
+    title_press(false);
+    title_press(true);
+    ASSERT_EQ(active_slot, 1);
+    ASSERT_EQ(read_slot(1).state, SlotState::Ready);
+    EXPECT_EQ(read_slot(1).progress.next_level, "one.lv2");
+
+    auto finish = [&](int32_t time) {
+        game.state = STATE_FINISHED;
+        game.finish_time = time;
+        note_level_finished();
+        game.finish_countdown = 0;
+        draw_results();
+    };
+    game.lives = 4;
+    game.score = 900;
+    game.finish_time = 1500;
+    game.state = STATE_FINISHED;
+    note_level_finished();
+    game.finish_countdown = 100;  // every line shows
+    std::vector<ResultLine> lines = record_result_lines(3);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].value, "silver");
+    EXPECT_EQ(lines[1].value, "0:15:00");
+
+    finish(1500);
+    SlotInfo saved = read_slot(1);
+    ASSERT_EQ(saved.state, SlotState::Ready);
+    EXPECT_EQ(saved.progress.next_level, "two.lv2");
+    EXPECT_EQ(saved.progress.lives, 4);
+    EXPECT_EQ(saved.progress.score, 900);
+    ASSERT_EQ(saved.progress.levels.size(), 1u);
+    EXPECT_EQ(saved.progress.levels[0].best_time, 1500);
+    EXPECT_EQ(saved.progress.levels[0].medal, MEDAL_SILVER);
+    EXPECT_EQ(game.current_level_name, "two.lv2");
+
+    // Level two finished slowly, then level two again (the last level is
+    // played again) faster: the best time and medal improve, never worsen.
+    finish(3500);
+    finish(800);
+    saved = read_slot(1);
+    ASSERT_EQ(saved.progress.levels.size(), 2u);
+    EXPECT_EQ(saved.progress.levels[1].best_time, 800);
+    EXPECT_EQ(saved.progress.levels[1].medal, MEDAL_GOLD);
+    game.finish_time = 2500;
+    note_level_finished();
+    EXPECT_EQ(last_finish.best_time, 800) << "the results show the best time so far";
+    EXPECT_EQ(last_finish.medal, MEDAL_BRONZE) << "and the medal of this run";
+}
+
+TEST_F(FlowTest, ANewGameWithEverySlotUsedAsksWhichOneAndTheLoadScreenContinues) {
+    for (const char* name : {"one.lv2", "two.lv2", "three.lv2", "four.lv2"}) {
+        TestLevel lv;
+        lv.name = name;
+        write_level(lv);
+    }
+    write_world({"one.lv2", "two.lv2", "three.lv2", "four.lv2"});
+    ASSERT_EQ(read_world(WORLD_FILE), 0);
+    for (int slot = 1; slot <= SAVE_SLOTS; ++slot) ASSERT_TRUE(write_slot(slot, after_level_three(), nullptr));
+    write_file_bytes(save_slot_path(3), "# Pawbrawl saved game\n[progress]\nlives = 1");  // damaged
+
+    game.state = STATE_TITLE;
+    title_press(false);
+    title_press(true);
+    ASSERT_EQ(game.menu, MENU_SLOTS);
+    title_press(false, true);  // down to slot 2
+    title_press(true);
+    EXPECT_EQ(active_slot, 2);
+    EXPECT_EQ(game.current_level_name, "one.lv2");
+    EXPECT_EQ(read_slot(2).progress.next_level, "one.lv2") << "slot 2 starts over";
+    EXPECT_EQ(read_slot(1).progress.next_level, "four.lv2") << "slot 1 is kept";
+
+    // Load: slot 1 continues at level four with its lives and score.
+    game = GameStatus{};
+    game.menu_selection = 2;
+    title_press(false);
+    title_press(true);
+    ASSERT_EQ(game.menu, MENU_LOAD);
+    EXPECT_EQ(game.menu_selection, 1);
+    draw_title_menu();  // the level list draws without trouble
+    title_press(false, true);
+    title_press(false);
+    title_press(false, true);  // slot 3: damaged
+    title_press(true);
+    EXPECT_EQ(game.menu, MENU_LOAD) << "a damaged slot is not played";
+    EXPECT_NE(game.message_text.find("damaged"), std::string::npos) << game.message_text;
+    game.menu_selection = 1;
+    title_press(false);
+    title_press(true);
+    EXPECT_EQ(active_slot, 1);
+    EXPECT_EQ(game.state, STATE_INTRO);
+    EXPECT_EQ(game.current_level_name, "four.lv2");
+    EXPECT_EQ(game.lives, 2);
+    EXPECT_EQ(game.score, 12345);
+    EXPECT_EQ(game.jewels, 67);
+}
+
+TEST_F(FlowTest, ThePlayersLevelsComeFirstAndEditsGoWhereTheyCanBeWritten) {
+    TestLevel lv;
+    lv.name = "mine.lv2";
+    write_level(lv);
+    EXPECT_EQ(level_read_path("mine.lv2"), "levels and maps/mine.lv2");
+    EXPECT_EQ(level_save_path("mine.lv2"), "levels and maps/mine.lv2") << "the game's folder is writable";
+
+    const std::string own = player_level_folder();
+    EXPECT_EQ(own, data_dir + "/player_data/pawbrawl/levels and maps/");
+    // An installed game: a game folder the player cannot write (here one
+    // that is not there, which holds also for root).
+    const std::string game_executable = executable_path;
+    executable_path = data_dir + "/usr/games/pawbrawl";
+    EXPECT_EQ(level_save_path("mine.lv2"), own + "mine.lv2");
+    struct stat st {};
+    EXPECT_EQ(stat(own.c_str(), &st), 0) << "the player's level folder is made";
+    executable_path = game_executable;
+
+    const std::string game_copy = read_file_bytes(data_dir + "/levels and maps/mine.lv2");
+    std::string edited = game_copy;
+    edited.replace(edited.find("title: test"), 11, "title: mine");
+    ASSERT_TRUE(write_file_bytes(own + "mine.lv2", edited));
+    EXPECT_EQ(level_read_path("mine.lv2"), own + "mine.lv2");
+    EXPECT_EQ(level_save_path("mine.lv2"), own + "mine.lv2");
+    ASSERT_EQ(load_level("mine.lv2"), 0);
+    EXPECT_EQ(level.title, "mine");
+}
