@@ -253,8 +253,8 @@ TEST_F(FlowTest, ThePlayersLevelsComeFirstAndEditsGoWhereTheyCanBeWritten) {
     TestLevel lv;
     lv.name = "mine.lv2";
     write_level(lv);
-    EXPECT_EQ(level_read_path("mine.lv2"), "levels and maps/mine.lv2");
-    EXPECT_EQ(level_save_path("mine.lv2"), "levels and maps/mine.lv2") << "the game's folder is writable";
+    EXPECT_EQ(level_read_path("mine.lv2").path, "levels and maps/mine.lv2");
+    EXPECT_EQ(level_save_path("mine.lv2").path, "levels and maps/mine.lv2") << "the game's folder is writable";
 
     const std::string own = player_level_folder();
     EXPECT_EQ(own, data_dir + "/player_data/pawbrawl/levels and maps/");
@@ -262,7 +262,7 @@ TEST_F(FlowTest, ThePlayersLevelsComeFirstAndEditsGoWhereTheyCanBeWritten) {
     // that is not there, which holds also for root).
     const std::string game_executable = executable_path;
     executable_path = data_dir + "/usr/games/pawbrawl";
-    EXPECT_EQ(level_save_path("mine.lv2"), own + "mine.lv2");
+    EXPECT_EQ(level_save_path("mine.lv2").path, own + "mine.lv2");
     struct stat st {};
     EXPECT_EQ(stat(own.c_str(), &st), 0) << "the player's level folder is made";
     executable_path = game_executable;
@@ -271,8 +271,8 @@ TEST_F(FlowTest, ThePlayersLevelsComeFirstAndEditsGoWhereTheyCanBeWritten) {
     std::string edited = game_copy;
     edited.replace(edited.find("title: test"), 11, "title: mine");
     ASSERT_TRUE(write_file_bytes(own + "mine.lv2", edited));
-    EXPECT_EQ(level_read_path("mine.lv2"), own + "mine.lv2");
-    EXPECT_EQ(level_save_path("mine.lv2"), own + "mine.lv2");
+    EXPECT_EQ(level_read_path("mine.lv2").path, own + "mine.lv2");
+    EXPECT_EQ(level_save_path("mine.lv2").path, own + "mine.lv2");
     ASSERT_EQ(load_level("mine.lv2"), 0);
     EXPECT_EQ(level.title, "mine");
 }
