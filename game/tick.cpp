@@ -92,6 +92,7 @@ void reach_exit() {
     game.level_finished = true;
     game.finish_countdown = FINISH_COUNTDOWN_TICKS;
     game.kills_at_finish = level_enemy_count() - game.enemies_alive;
+    finish_sound();
 }
 
 // Everything the player does in play (also while the finish countdown runs).
@@ -215,6 +216,7 @@ void run_tick() {
     if (game.state == STATE_FINISHED && game.finish_countdown <= 0) player_stand();
 
     if (player.health <= 0) {
+        death_sound();
         game.lives -= 1;
         restart_level();
     }

@@ -44,13 +44,13 @@ bool apply_pickup(int kind) {
     switch (kind) {
         case POWERUP_HEART: heart_sound(); heal(HEART_HEAL); break;
         case POWERUP_KEY: key_sound(); add_gold_key(); break;
-        case POWERUP_SILVER_KEY: heart_sound(); add_silver_key(); break;
+        case POWERUP_SILVER_KEY: silver_key_sound(); add_silver_key(); break;
         case POWERUP_SMALL_JEWEL: game.jewels_pending += 1; break;
         case POWERUP_MEDIUM_JEWEL: game.jewels_pending += 5; break;
         case POWERUP_LARGE_JEWEL: game.jewels_pending += 10; break;
-        case POWERUP_GUN: heart_sound(); give_gun(); break;
-        case POWERUP_TURBO_JUMP: heart_sound(); give_turbo_jump(); break;
-        case POWERUP_RUNNING_SHOES: heart_sound(); give_running_shoes(); break;
+        case POWERUP_GUN: gun_sound(); give_gun(); break;
+        case POWERUP_TURBO_JUMP: turbo_jump_sound(); give_turbo_jump(); break;
+        case POWERUP_RUNNING_SHOES: shoes_sound(); give_running_shoes(); break;
         case POWERUP_ONE_UP: one_up_sound(); game.lives += 1; break;
         case POWERUP_DIAMOND: game.jewels_pending += DIAMOND_JEWELS; break;
         default: return false;
