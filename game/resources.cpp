@@ -4,6 +4,7 @@
 
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/music.h"
 #include "gameplay/particles.h"
 #include "hud/hud.h"
 #include "level/world.h"
@@ -295,6 +296,7 @@ void load_catalogue() {
     load_images(TRIGGER_IMAGES);
     load_samples(EFFECT_SAMPLES);
     load_samples(PLAYER_SAMPLES);
+    load_music();
     load_font();
 
     read_world(WORLD_FILE);
@@ -305,5 +307,6 @@ void load_catalogue() {
 
 void free_catalogue() {
     release_files();
+    free_music();
     free_tile_set();
 }

@@ -3,6 +3,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "game/game_status.h"
+#include "game/music.h"
 #include "gameplay/enemies.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
@@ -43,6 +44,8 @@ void write_run_dump(FILE* out, int64_t tick) {
     int_line(out, "player_has_gun", player.has_gun ? 1 : 0);
     float_line(out, "camera_x", camera.x);
     float_line(out, "camera_y", camera.y);
+    std::fprintf(out, "music %s\n", track_name(music.playing));
+    int_line(out, "music_fade", music.fade);
 
     for (const Door& d : level.doors) std::fprintf(out, "door %d %d\n", d.number, d.type);
     for (const Switch& s : level.switches) std::fprintf(out, "switch %d %d\n", s.number, s.on ? 1 : 0);

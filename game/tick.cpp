@@ -7,6 +7,7 @@
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
+#include "game/music.h"
 #include "game/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"
@@ -175,6 +176,8 @@ void intro_step() {
 }
 
 void run_tick() {
+    // The music fades on while the world is frozen too.
+    update_music();
     // Effects that freeze the world come first.
     update_key_orbits();
     update_door_reveals();

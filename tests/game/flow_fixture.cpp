@@ -65,7 +65,7 @@ void FlowTest::SetUp() {
     std::string folder = data_dir + "/levels and maps";
     mkdir(folder.c_str(), 0755);
     // The game's pictures, sounds and font, so maps and the catalogue load.
-    for (const char* shared : {"images", "sounds", "fonts", "dat"}) {
+    for (const char* shared : {"images", "sounds", "music", "fonts", "dat"}) {
         symlink((game_dir() + "/" + shared).c_str(), (data_dir + "/" + shared).c_str());
     }
     reset_game_globals();
