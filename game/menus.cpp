@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "actors/player.h"
+#include "game/campaign.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
@@ -115,7 +116,10 @@ void selection_frame(int w, int h, int y) {
 void title_menu_step() {
     menu_movement(MENU_TITLE, TITLE_MENU_ENTRIES);
     if (menu_choice(MENU_TITLE)) {
-        if (game.menu_selection == 1) start_world();
+        if (game.menu_selection == 1) {
+            start_campaign_totals();
+            start_world();
+        }
         if (game.menu_selection == 4) quit_requested = true;
     }
     rearm_choice();
