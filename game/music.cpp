@@ -93,12 +93,9 @@ int music_loudness() {
     return volume * music.fade / MUSIC_FADE_TICKS;
 }
 
+void choose_level_music() { music.level_track = track_for_current_map(); }
+
 void update_music() {
-    // The map in play is the level's start map in the tick that follows its load.
-    if (game.state != STATE_TITLE && music.level_name != game.current_level_name) {
-        music.level_name = game.current_level_name;
-        music.level_track = track_for_current_map();
-    }
     const MusicTrack wanted = wanted_track();
     if (music.playing == wanted) {
         if (wanted != MusicTrack::none) music.fade = std::min(MUSIC_FADE_TICKS, music.fade + 1);

@@ -18,8 +18,7 @@ constexpr int MUSIC_FADE_TICKS = 60;
 struct MusicPlayer {
     MusicTrack playing = MusicTrack::none;  // the track started last (silent when none)
     int fade = 0;                           // 0 (silent) .. MUSIC_FADE_TICKS (full)
-    MusicTrack level_track = MusicTrack::meadow;
-    std::string level_name;                 // the level level_track was chosen for
+    MusicTrack level_track = MusicTrack::meadow;  // the look of the level loaded last
     int starts = 0;                         // tracks started so far (for tests and dumps)
 };
 
@@ -38,8 +37,11 @@ const char* track_name(MusicTrack track);
 // the level's results show, else the level's own.
 MusicTrack wanted_track();
 
-// One tick: picks the level's track when a new level has been loaded, fades
-// towards the wanted track and sets the loudness from settings.music_volume.
+// A level has just been loaded: its start map is in play and decides its track.
+void choose_level_music();
+
+// One tick: fades towards the wanted track and sets the loudness from
+// settings.music_volume.
 void update_music();
 
 // The loudness 0-255 the playing track has at this fade and music volume.

@@ -90,7 +90,7 @@ TEST_F(MusicTest, TheTitleFadesOutBeforeTheLevelsTrackFadesIn) {
 
     // A new game: the level's look is read from its start map.
     give_map_backgrounds({"forest.bmp"});
-    game.current_level_name = "deep.lv2";
+    choose_level_music();
     game.state = STATE_INTRO;
     ticks(1);
     EXPECT_EQ(music.level_track, MusicTrack::cave);
@@ -106,7 +106,6 @@ TEST_F(MusicTest, TheTitleFadesOutBeforeTheLevelsTrackFadesIn) {
 }
 
 TEST_F(MusicTest, TheResultsAreSilentAndTheNextLevelStartsItsTrackAgain) {
-    game.current_level_name = "one.lv2";
     game.state = STATE_PLAYING;
     ticks(MUSIC_FADE_TICKS + 1);
     const int starts = music.starts;
@@ -120,7 +119,7 @@ TEST_F(MusicTest, TheResultsAreSilentAndTheNextLevelStartsItsTrackAgain) {
     ticks(MUSIC_FADE_TICKS + 1);
     EXPECT_EQ(music.playing, MusicTrack::meadow);
     EXPECT_EQ(music.starts, starts + 1);
-    game.current_level_name = "one.lv2";  // restarted: same level, same track
+    choose_level_music();  // restarted: same level, same track
     ticks(5);
     EXPECT_EQ(music.starts, starts + 1);
     EXPECT_EQ(music.fade, MUSIC_FADE_TICKS);
