@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "game/resources.h"
 #include "shell/settings.h"
@@ -33,6 +34,15 @@ constexpr int FULL_VOLUME = 255;
 // 900 to 1100: the same sample never sounds quite the same twice.
 int varied_frequency() { return 900 + std::rand() % 201; }
 
+// The same idea for the player's own sounds, without drawing from rand():
+// a jump must never change what the bears will do next.
+int stepped_frequency() {
+    static const int STEPS[] = {1000, 960, 1040, 980, 1020};
+    static int next = 0;
+    next = (next + 1) % static_cast<int>(std::size(STEPS));
+    return STEPS[next];
+}
+
 void play(const char* name, SAMPLE* sample, int volume, int pan, int frequency) {
     if (!sample) return;
     volume = volume * std::clamp(settings.sfx_volume, 0, FULL_VOLUME) / FULL_VOLUME;
@@ -62,8 +72,8 @@ void use_key_sound() { play("use_key", use_key_sample, USE_KEY_VOLUME, CENTRE, A
 void coin_sound() { play("coin", pickup_coin_sample, QUIET, CENTRE, AS_RECORDED); }
 void door_locked_sound() { play("door_locked", door_locked_sample, QUIET, CENTRE, AS_RECORDED); }
 void door_open_sound() { play("door_open", door_open_sample, QUIET, CENTRE, AS_RECORDED); }
-void jump_sound() { play("jump", jump_sample, JUMP_VOLUME, CENTRE, varied_frequency()); }
-void hurt_sound() { play("hurt", hurt_sample, HURT_VOLUME, CENTRE, varied_frequency()); }
+void jump_sound() { play("jump", jump_sample, JUMP_VOLUME, CENTRE, stepped_frequency()); }
+void hurt_sound() { play("hurt", hurt_sample, HURT_VOLUME, CENTRE, stepped_frequency()); }
 void death_sound() { play("death", death_sample, DEATH_VOLUME, CENTRE, AS_RECORDED); }
 void finish_sound() { play("finish", finish_sample, FINISH_VOLUME, CENTRE, AS_RECORDED); }
 void menu_move_sound() { play("menu_move", menu_move_sample, MENU_MOVE_VOLUME, CENTRE, AS_RECORDED); }

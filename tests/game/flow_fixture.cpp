@@ -10,6 +10,7 @@
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/resources.h"
 #include "game/sounds.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"
@@ -71,7 +72,11 @@ void FlowTest::SetUp() {
     reset_game_globals();
 }
 
-void FlowTest::TearDown() { reset_game_globals(); }
+// A test that went back to the title has loaded the whole catalogue: freed here.
+void FlowTest::TearDown() {
+    free_catalogue();
+    reset_game_globals();
+}
 
 void FlowTest::write_level(const TestLevel& lv) {
     constexpr int W = 20, H = 15;

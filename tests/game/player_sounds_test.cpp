@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -187,4 +188,17 @@ TEST_F(PlayerSoundTest, MovingAMenuSelectionTicks) {
         listen();
     });
     EXPECT_EQ(names, (std::vector<std::string>{"menu_move", "menu_move"}));
+}
+
+TEST_F(PlayerSoundTest, ThePlayersSoundsLeaveTheRandomSequenceAlone) {
+    // The bears draw from rand(): a jump or a hurt must not change what they do next.
+    std::srand(7);
+    const int untouched = std::rand();
+    std::srand(7);
+    jump_sound();
+    hurt_sound();
+    death_sound();
+    finish_sound();
+    menu_move_sound();
+    EXPECT_EQ(std::rand(), untouched);
 }
