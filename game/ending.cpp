@@ -20,6 +20,7 @@ namespace {
 constexpr int HEADING_SIZE = 28;
 constexpr int LINE_SIZE = 16;
 constexpr int CREDIT_SIZE = 14;
+constexpr int PROMPT_SIZE = 12;
 constexpr int HEADING_Y = 18;
 constexpr int LINES_TOP = 70;
 constexpr int LINE_HEIGHT = 20;
@@ -86,7 +87,7 @@ void show_ending() {
     campaign.endings += 1;
     draw_ending();
     present_draw_buffer();
-    print_outlined_on_screen(SCREEN_WIDTH / 2, PROMPT_Y, hud_font, 12, makecol(200, 200, 255), "%s",
+    print_outlined_on_screen(SCREEN_WIDTH / 2, PROMPT_Y, hud_font, PROMPT_SIZE, makecol(200, 200, 255), "%s",
                              "press any button...");
     wait_for_button(ENDING_PROMPT);
     exit_to_title();
