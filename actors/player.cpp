@@ -2,6 +2,7 @@
 
 #include "actors/player_draw.h"
 #include "game/game_status.h"
+#include "game/sounds.h"
 #include "map/tiles.h"
 
 Player player;
@@ -38,12 +39,18 @@ void player_stand() { player.direction = DIRECTION_NONE; }
 void use_walk_speed() { player.max_speed = player.walk_speed; }
 void use_run_speed() { player.max_speed = player.run_speed; }
 
+// The bear behind the title menu hops by itself; its jumps stay silent.
+static void jump_sound_unless_title() {
+    if (game.state != STATE_TITLE) jump_sound();
+}
+
 void try_jump() {
     if (!player.on_ground || !player.jump_ready) return;
     player.vy -= player.jump_speed;
     player.on_ground = false;
     player.ramp = -1;
     player.jump_ready = false;
+    jump_sound_unless_title();
 }
 
 void release_jump() {
@@ -56,6 +63,7 @@ void jump_off_ladder() {
     player.vy -= player.jump_speed;
     player.on_ground = false;
     player.jump_ready = false;
+    jump_sound_unless_title();
 }
 
 void duck() {
@@ -90,6 +98,7 @@ void leave_ladder() {
 
 void hurt_player(float damage) {
     player.health -= damage;
+    if (player.health > 0) hurt_sound();  // a fatal hit is heard as the death instead
     if (player.hurt_timer == 0) player.hurt_timer = HURT_PROTECTION_TICKS;
     if (player.knockback) player.vx = player.facing_right ? -KNOCKBACK_SPEED : KNOCKBACK_SPEED;
 }

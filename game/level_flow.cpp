@@ -3,6 +3,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "game/game_status.h"
+#include "game/music.h"
 #include "game/resources.h"
 #include "game/tick.h"
 #include "gameplay/doors.h"
@@ -87,6 +88,7 @@ int load_level(const std::string& name) {
     record_world_entry(name);
 
     enter_map(level.current_map, path);
+    choose_level_music();
     build_door_markers();
     build_triggers();
     game.enemies_alive = static_cast<int32_t>(level.enemies.size());

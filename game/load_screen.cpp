@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/campaign.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
@@ -70,6 +71,7 @@ void begin_campaign_in(int slot) {
     active_slot = slot;
     game.menu = MENU_TITLE;
     game.menu_selection = 1;
+    start_campaign_totals();
     if (start_world() != 0) return;
     Progress p;
     p = current_progress(Progress{});
@@ -116,6 +118,7 @@ void load_screen_step() {
         } else if (slots[row - 1].state == SlotState::Ready) {
             game.menu = MENU_TITLE;
             game.menu_selection = 1;
+            start_campaign_totals();  // the ending counts from where play resumes
             if (continue_from_slot(row) != 0) {
                 show_message("slot " + std::to_string(row) + " cannot be continued", MESSAGE_RED);
                 back_to_title(2);

@@ -49,14 +49,14 @@ void menu_movement(int32_t kind, int entries) {
     if (latches.down && game.menu_down_armed) {
         game.menu_selection += 1;
         game.menu_down_armed = false;
-        pop_sound();
+        menu_move_sound();
     } else if (!latches.down) {
         game.menu_down_armed = true;
     }
     if (latches.up && game.menu_up_armed) {
         game.menu_selection -= 1;
         game.menu_up_armed = false;
-        pop_sound();
+        menu_move_sound();
     } else if (!latches.up) {
         game.menu_up_armed = true;
     }

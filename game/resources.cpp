@@ -4,6 +4,7 @@
 
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/music.h"
 #include "gameplay/particles.h"
 #include "hud/hud.h"
 #include "level/world.h"
@@ -64,6 +65,16 @@ SAMPLE* door_open_sample = nullptr;
 SAMPLE* door_locked_sample = nullptr;
 SAMPLE* ball_bounce_sample = nullptr;
 SAMPLE* heart_sample = nullptr;
+SAMPLE* jump_sample = nullptr;
+SAMPLE* hurt_sample = nullptr;
+SAMPLE* death_sample = nullptr;
+SAMPLE* finish_sample = nullptr;
+SAMPLE* menu_move_sample = nullptr;
+SAMPLE* pickup_heart_sample = nullptr;
+SAMPLE* pickup_silver_key_sample = nullptr;
+SAMPLE* pickup_gun_sample = nullptr;
+SAMPLE* pickup_turbo_sample = nullptr;
+SAMPLE* pickup_shoes_sample = nullptr;
 
 TtfFont* hud_font = nullptr;
 
@@ -195,6 +206,20 @@ const SampleFile EFFECT_SAMPLES[] = {
     {&heart_sample, "sounds/crappy_heart_sound.wav"},
 };
 
+// The player's own moments and the pick-ups that each have a sound of their own.
+const SampleFile PLAYER_SAMPLES[] = {
+    {&jump_sample, "sounds/jump.wav"},
+    {&hurt_sample, "sounds/hurt.wav"},
+    {&death_sample, "sounds/death.wav"},
+    {&finish_sample, "sounds/finish.wav"},
+    {&menu_move_sample, "sounds/menu_move.wav"},
+    {&pickup_heart_sample, "sounds/pickup_heart.wav"},
+    {&pickup_silver_key_sample, "sounds/pickup_silver_key.wav"},
+    {&pickup_gun_sample, "sounds/pickup_gun.wav"},
+    {&pickup_turbo_sample, "sounds/pickup_turbo.wav"},
+    {&pickup_shoes_sample, "sounds/pickup_shoes.wav"},
+};
+
 template <size_t N>
 void load_images(const ImageFile (&files)[N]) {
     for (const ImageFile& f : files) *f.slot = load_image(f.file);
@@ -265,6 +290,7 @@ void release_files() {
     splat_samples.clear();
     free_images(TRIGGER_IMAGES);
     free_samples(EFFECT_SAMPLES);
+    free_samples(PLAYER_SAMPLES);
     if (hud_font) ttf_destroy_font(hud_font);
     hud_font = nullptr;
 }
@@ -285,6 +311,8 @@ void load_catalogue() {
     load_splats();
     load_images(TRIGGER_IMAGES);
     load_samples(EFFECT_SAMPLES);
+    load_samples(PLAYER_SAMPLES);
+    load_music();
     load_font();
 
     read_world(WORLD_FILE);
@@ -295,5 +323,6 @@ void load_catalogue() {
 
 void free_catalogue() {
     release_files();
+    free_music();
     free_tile_set();
 }

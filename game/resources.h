@@ -81,6 +81,16 @@ extern SAMPLE* door_open_sample;    // sounds/door_open.wav
 extern SAMPLE* door_locked_sample;  // sounds/door_locked.wav
 extern SAMPLE* ball_bounce_sample;  // sounds/ball_bounce.wav
 extern SAMPLE* heart_sample;        // sounds/crappy_heart_sound.wav
+extern SAMPLE* jump_sample;         // sounds/jump.wav
+extern SAMPLE* hurt_sample;         // sounds/hurt.wav
+extern SAMPLE* death_sample;        // sounds/death.wav
+extern SAMPLE* finish_sample;       // sounds/finish.wav
+extern SAMPLE* menu_move_sample;    // sounds/menu_move.wav
+extern SAMPLE* pickup_heart_sample;       // sounds/pickup_heart.wav
+extern SAMPLE* pickup_silver_key_sample;  // sounds/pickup_silver_key.wav
+extern SAMPLE* pickup_gun_sample;         // sounds/pickup_gun.wav
+extern SAMPLE* pickup_turbo_sample;       // sounds/pickup_turbo.wav
+extern SAMPLE* pickup_shoes_sample;       // sounds/pickup_shoes.wav
 
 // --- Font -------------------------------------------------------------------
 // fonts/arialbd.ttf, size 18 after loading; null when it could not be opened.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/campaign.h"
+#include "game/ending.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
@@ -86,6 +88,12 @@ void draw_results() {
                                  PROMPT);
         save_progress_after_level();
         wait_for_button(PROMPT);
+        add_finished_level_to_totals();
+        // The last level of the world leads to the ending and back to the title.
+        if (on_last_level()) {
+            show_ending();
+            return;
+        }
         // With no next level to go to the finished level is played again
         // rather than asking for a button on every frame.
         if (next_level() != 0) restart_level();

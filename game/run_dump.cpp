@@ -2,7 +2,9 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
+#include "game/campaign.h"
 #include "game/game_status.h"
+#include "game/music.h"
 #include "gameplay/enemies.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
@@ -43,6 +45,15 @@ void write_run_dump(FILE* out, int64_t tick) {
     int_line(out, "player_has_gun", player.has_gun ? 1 : 0);
     float_line(out, "camera_x", camera.x);
     float_line(out, "camera_y", camera.y);
+    std::fprintf(out, "music %s\n", track_name(music.playing));
+    int_line(out, "music_fade", music.fade);
+    int_line(out, "campaign_levels", campaign.levels);
+    int_line(out, "campaign_time", campaign.time);
+    int_line(out, "campaign_bears", campaign.bears);
+    int_line(out, "campaign_jewels", campaign.jewels);
+    int_line(out, "campaign_score", campaign.score);
+    int_line(out, "campaign_lives", campaign.lives);
+    int_line(out, "endings_shown", campaign.endings);
 
     for (const Door& d : level.doors) std::fprintf(out, "door %d %d\n", d.number, d.type);
     for (const Switch& s : level.switches) std::fprintf(out, "switch %d %d\n", s.number, s.on ? 1 : 0);

@@ -1,19 +1,29 @@
 #pragma once
 // The sound effects. Each plays its catalogue sample once (no loop) with its
 // own volume, pan and frequency, and does nothing when the sample is absent.
+// Every volume is scaled by the player's effects volume (settings.sfx_volume).
 #include <allegro.h>
 
 void pop_sound();        // menu move, shot, switch lever
 void reveal_sound();     // a door opens by its solution
 void pause_sound();
 void unpause_sound();
-void heart_sound();      // most item pick-ups
+void heart_sound();      // a heart is picked up
+void silver_key_sound(); // a silver key is picked up
+void gun_sound();        // the gun is picked up
+void turbo_jump_sound(); // the turbo jump is picked up
+void shoes_sound();      // the running shoes are picked up
 void one_up_sound();
 void key_sound();        // gold key collected or used
 void use_key_sound();    // a key orbit or door reveal ends
 void coin_sound();       // a jewel is counted
 void door_locked_sound();
 void door_open_sound();
+void jump_sound();       // the player leaves the ground (or a ladder) with a jump
+void hurt_sound();       // a bear hurts the player (once per hit, not per tick of contact)
+void death_sound();      // the player's health ran out
+void finish_sound();     // the goal is reached
+void menu_move_sound();  // a menu selection moves
 // A bullet bounces at screen x: pan 0 at the left edge, 255 at the right.
 void bounce_sound(float x);
 // A block shard bounces: one of the ten rock samples, never one of the last two.
@@ -39,6 +49,7 @@ void reset_sound_memory();
 // The last sample any operation asked to play (for tests and run logs).
 struct PlayedSample {
     SAMPLE* sample = nullptr;
+    const char* name = "";  // the operation that played it: "jump", "splat", ...
     int volume = 0;
     int pan = 0;
     int frequency = 0;

@@ -8,6 +8,7 @@
 #include "game/saved_games.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
+#include "game/music.h"
 #include "game/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"
@@ -100,6 +101,7 @@ void reach_exit() {
     game.finish_countdown = FINISH_COUNTDOWN_TICKS;
     game.kills_at_finish = level_enemy_count() - game.enemies_alive;
     note_level_finished();
+    finish_sound();
 }
 
 // Everything the player does in play (also while the finish countdown runs).
@@ -182,6 +184,8 @@ void intro_step() {
 }
 
 void run_tick() {
+    // The music fades on while the world is frozen too.
+    update_music();
     // Effects that freeze the world come first.
     update_key_orbits();
     update_door_reveals();
@@ -228,6 +232,7 @@ void run_tick() {
     if (game.state == STATE_FINISHED && game.finish_countdown <= 0) player_stand();
 
     if (player.health <= 0) {
+        death_sound();
         game.lives -= 1;
         restart_level();
     }

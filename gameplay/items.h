@@ -4,6 +4,7 @@
 // little icons over the player's head after a pick-up.
 #include <allegro.h>
 
+#include <cstdint>
 #include <vector>
 
 struct PowerUp;
@@ -26,6 +27,9 @@ void collect_items();
 void update_pickup_popups();
 // Once per tick: one pending jewel counted every 4 ticks; 100 give a life.
 void count_jewels();
+
+// Jewels an item kind is worth when picked up (0 for the kinds that are no jewels).
+int jewel_value(int32_t kind);
 // Once per tick: the shine band moves on.
 void update_shine();
 

@@ -72,5 +72,7 @@ TEST_F(FlowTest, TheDumpListsTheStateInAFixedOrder) {
               "player_vx 0.100\nplayer_vy 2.000\nplayer_health 17.500\nplayer_on_ground 1\nplayer_ducking 0\n"
               "player_climbing 0\nplayer_gold_keys 1\nplayer_silver_keys 0\nplayer_has_gun 1\n"
               "camera_x 64.000\ncamera_y 0.062\n"
+              "music none\nmusic_fade 0\ncampaign_levels 0\ncampaign_time 0\ncampaign_bears 0\n"
+              "campaign_jewels 0\ncampaign_score 0\ncampaign_lives 0\nendings_shown 0\n"
               "door 3 2\ndoor 9 8\nswitch 5 1\ntrigger 1 0\ntrigger 2 1\nitem 0 2 0\nenemy 0 2022 0 100.500 50.000\n");
 }

@@ -11,6 +11,7 @@
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/resources.h"
 #include "game/saved_games.h"
 #include "game/sounds.h"
 #include "gameplay/items.h"
@@ -74,13 +75,17 @@ void FlowTest::SetUp() {
     setenv("XDG_CONFIG_HOME", (data_dir + "/player_config").c_str(), 1);
     setenv("XDG_DATA_HOME", (data_dir + "/player_data").c_str(), 1);
     // The game's pictures, sounds and font, so maps and the catalogue load.
-    for (const char* shared : {"images", "sounds", "fonts", "dat"}) {
+    for (const char* shared : {"images", "sounds", "music", "fonts", "dat"}) {
         symlink((game_dir() + "/" + shared).c_str(), (data_dir + "/" + shared).c_str());
     }
     reset_game_globals();
 }
 
-void FlowTest::TearDown() { reset_game_globals(); }
+// A test that went back to the title has loaded the whole catalogue: freed here.
+void FlowTest::TearDown() {
+    free_catalogue();
+    reset_game_globals();
+}
 
 void FlowTest::write_level(const TestLevel& lv) {
     constexpr int W = 20, H = 15;

@@ -7,6 +7,7 @@
 
 #include "game/game_status.h"
 #include "game/results.h"
+#include "game/ending.h"
 #include "level/level.h"
 #include "level/world.h"
 #include "shell/waits.h"
@@ -101,12 +102,14 @@ TEST_F(FlowTest, ThePromptWaitsThenTheNextLevelLoads) {
     EXPECT_EQ(game.current_level_name, "two.lv2");
     EXPECT_EQ(game.state, STATE_INTRO);
 
-    // After the last level the last one is played again.
+    // After the last level: the ending, then the title.
     game.state = STATE_FINISHED;
     game.finish_countdown = 0;
     draw_results();
-    EXPECT_EQ(game.current_level_name, "two.lv2");
-    EXPECT_EQ(game.state, STATE_INTRO);
+    EXPECT_EQ(prompts(), 2);
+    EXPECT_EQ(std::count(wait_log.begin(), wait_log.end(), std::string(ENDING_PROMPT)), 1);
+    EXPECT_EQ(game.state, STATE_TITLE);
+    EXPECT_EQ(game.current_level_name, game.title_level_name);
 }
 
 TEST_F(FlowTest, ResultsDrawNothingOutsideTheFinish) {

@@ -227,13 +227,22 @@ TEST(ScriptedRun, TheSecondLevelCanBeFinished) {
     EXPECT_NE(finished["last_kill_time"], "-1");  // every bear of the level was killed
     EXPECT_FALSE(finished["last_kill_time"].empty());
 
-    // The last level of the world: the results lead to it again, with its
-    // bears back.
-    auto again = run_game("level_2.lv2", LEVEL_TWO_RUN, 1950);
-    EXPECT_EQ(again["level"], "level_2.lv2");
-    EXPECT_EQ(again["state"], "0");
-    EXPECT_EQ(again["map"], "1");
-    EXPECT_EQ(again["enemies_alive"], "5");
+    // After the results: the last level of the world leads to the ending
+    // and the title, any other to the next level of the list.
+    auto after = run_game("level_2.lv2", LEVEL_TWO_RUN, 1950);
+    std::string world = read_file_bytes(game_dir() + "/levels and maps/world1.gw2");
+    world.erase(world.find_last_not_of(" \r\n") + 1);  // the list's last line ends the file
+    const std::string tail = " level_2.lv2";
+    const bool last = world.size() >= tail.size() && world.compare(world.size() - tail.size(), tail.size(), tail) == 0;
+    if (last) {
+        EXPECT_EQ(after["endings_shown"], "1");
+        EXPECT_EQ(after["state"], "-1");
+        EXPECT_EQ(after["level"], "title_screen_level.lv2");
+    } else {
+        EXPECT_EQ(after["endings_shown"], "0");
+        EXPECT_EQ(after["state"], "0");
+        EXPECT_NE(after["level"], "level_2.lv2");
+    }
 }
 
 // Bears placed even one pixel inside the ground drop through it and out of

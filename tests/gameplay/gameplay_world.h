@@ -29,7 +29,7 @@ public:
     SoundSpy();
     ~SoundSpy();
 private:
-    static constexpr int COUNT = 12;
+    static constexpr int COUNT = 22;
     SAMPLE** globals_[COUNT];
     SAMPLE* saved_[COUNT];
     SAMPLE* slots_[COUNT];

@@ -19,15 +19,15 @@ TEST_F(ItemTest, EachKindGivesItsEffectSoundAndPoints) {
         std::function<bool()> effect;
     };
     const Case cases[] = {
-        {POWERUP_HEART, &heart_sample, [] { return player.health == 25.0f; }},
+        {POWERUP_HEART, &pickup_heart_sample, [] { return player.health == 25.0f; }},
         {POWERUP_KEY, &pickup_key_sample, [] { return player.gold_keys == 1; }},
-        {POWERUP_SILVER_KEY, &heart_sample, [] { return player.silver_keys == 1; }},
+        {POWERUP_SILVER_KEY, &pickup_silver_key_sample, [] { return player.silver_keys == 1; }},
         {POWERUP_SMALL_JEWEL, nullptr, [] { return game.jewels_pending == 1; }},
         {POWERUP_MEDIUM_JEWEL, nullptr, [] { return game.jewels_pending == 5; }},
         {POWERUP_LARGE_JEWEL, nullptr, [] { return game.jewels_pending == 10; }},
-        {POWERUP_GUN, &heart_sample, [] { return player.has_gun; }},
-        {POWERUP_TURBO_JUMP, &heart_sample, [] { return player.jump_speed == 6.75f; }},
-        {POWERUP_RUNNING_SHOES, &heart_sample,
+        {POWERUP_GUN, &pickup_gun_sample, [] { return player.has_gun; }},
+        {POWERUP_TURBO_JUMP, &pickup_turbo_sample, [] { return player.jump_speed == 6.75f; }},
+        {POWERUP_RUNNING_SHOES, &pickup_shoes_sample,
          [] { return player.walk_speed == 3.5f && player.run_speed == 4.5f && player.acceleration == 0.225f; }},
         {POWERUP_ONE_UP, &one_up_sample, [] { return game.lives == 4; }},
     };

@@ -1,0 +1,55 @@
+#pragma once
+// The music: one looping track for the title and one for each look of the
+// levels, faded out and in whenever the wanted track changes, silent on the
+// results screen. The level's look, and so its track, comes from the first
+// background of the map the level starts on whose picture is named after a
+// look (see data/images/backgrounds/README.md). Headless runs keep the same
+// state but never touch the sound driver.
+#include <allegro.h>
+
+#include <string>
+
+enum class MusicTrack { none, title, meadow, cave, castle };
+constexpr int MUSIC_TRACK_COUNT = 5;  // none included, so a track is its own index
+
+// Ticks a fade out (or in) takes.
+constexpr int MUSIC_FADE_TICKS = 60;
+
+struct MusicPlayer {
+    MusicTrack playing = MusicTrack::none;  // the track started last (silent when none)
+    int fade = 0;                           // 0 (silent) .. MUSIC_FADE_TICKS (full)
+    MusicTrack level_track = MusicTrack::meadow;  // the look of the level loaded last
+    int starts = 0;                         // tracks started so far (for tests and dumps)
+};
+
+extern MusicPlayer music;
+extern SAMPLE* music_samples[MUSIC_TRACK_COUNT];  // music/<track>.wav, null for none
+
+// The track of a look named by a background picture ("snow_hills.bmp" ->
+// castle); none when the name belongs to no look (clouds, mountains).
+MusicTrack track_for_background(const std::string& picture);
+// The track of the map in play: its first background that names a look,
+// meadow when none does.
+MusicTrack track_for_current_map();
+const char* track_name(MusicTrack track);
+
+// The track the game wants now: the title's on the title screen, none while
+// the level's results show, else the level's own.
+MusicTrack wanted_track();
+
+// A level has just been loaded: its start map is in play and decides its track.
+void choose_level_music();
+
+// One tick: fades towards the wanted track and sets the loudness from
+// settings.music_volume.
+void update_music();
+
+// The loudness 0-255 the playing track has at this fade and music volume.
+int music_loudness();
+
+// Loads the music files that are not loaded yet (a missing one stays
+// silent); frees them all. Both are safe to call more than once.
+void load_music();
+void free_music();
+// Stops whatever plays and forgets the state (tests, shutdown).
+void reset_music();
