@@ -188,14 +188,19 @@ TEST_F(FlowTest, FinishingALevelSavesTheProgressWithItsMedalAndBestTime) {
     EXPECT_EQ(saved.progress.levels[0].medal, MEDAL_SILVER);
     EXPECT_EQ(game.current_level_name, "two.lv2");
 
-    // Level two finished slowly, then level two again (the last level is
-    // played again) faster: the best time and medal improve, never worsen.
+    // Level two, the last, finished slowly (the ending follows and the save
+    // keeps level two to play again), then continued and finished faster:
+    // the best time and medal improve, never worsen.
     finish(3500);
+    EXPECT_EQ(read_slot(1).progress.next_level, "two.lv2");
+    ASSERT_EQ(continue_from_slot(1), 0);
+    ASSERT_EQ(game.current_level_name, "two.lv2");
     finish(800);
     saved = read_slot(1);
     ASSERT_EQ(saved.progress.levels.size(), 2u);
     EXPECT_EQ(saved.progress.levels[1].best_time, 800);
     EXPECT_EQ(saved.progress.levels[1].medal, MEDAL_GOLD);
+    ASSERT_EQ(continue_from_slot(1), 0);
     game.finish_time = 2500;
     note_level_finished();
     EXPECT_EQ(last_finish.best_time, 800) << "the results show the best time so far";
