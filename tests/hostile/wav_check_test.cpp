@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/resources.h"
+#include "level/map.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
 #include "support/gif_reader.h"
@@ -146,6 +147,7 @@ TEST(WavCheck, TheCatalogueLoadsAroundHostileSounds) {
     EXPECT_EQ(refusals, 2);
     for (const std::string& line : wait_log) EXPECT_EQ(line.find("No Sample"), std::string::npos) << line;
     free_catalogue();
+    clear_map(current_map);  // the title level's backgrounds
     executable_path = saved;
     std::system(("rm -rf '" + dir + "'").c_str());
 }
