@@ -142,3 +142,89 @@ BENCHMARK(BM_TickBusyMap)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// --- Ten times as busy: 2,000 bears, 3,000 items, 1,000 bullets and 20,000
+// sparkles spread over the whole 400-cell map, the bullets at the bears'
+// height so that some of them hit. Beside the whole tick, the bullet step
+// alone, bucketed as the game does it and all pairs as it was done before
+// (the baseline), from the same restored state.
+namespace {
+
+constexpr int BEARS_10X = 2000;
+constexpr int ITEMS_10X = 3000;
+constexpr int BULLETS_10X = 1000;
+constexpr int SPARKLES_10X = 20000;
+constexpr int SPREAD_PX = MAP_W * 16 - 400;
+
+Snapshot make_world_10x() {
+    make_world(false);
+    const int kinds[3] = {ENEMY_YELLOW_BEAR, ENEMY_RED_BEAR, ENEMY_BLUE_BEAR};
+    for (int i = 0; i < BEARS_10X; ++i)
+        add_enemy(level, 1, kinds[i % 3], 200 + (i * 37) % SPREAD_PX, FLOOR_ROW * 16 - 60 - (i % 4) * 20, false);
+    for (int i = 0; i < ITEMS_10X; ++i) {
+        PowerUp item;
+        item.map = 1;
+        item.kind = 1 + i % 11;
+        item.x = 200.0f + static_cast<float>((i * 23) % SPREAD_PX);
+        item.y = FLOOR_ROW * 16 - 80.0f;
+        level.power_ups.push_back(item);
+    }
+    for (int i = 0; i < BULLETS_10X; ++i)
+        bullets.push_back({40.0f + static_cast<float>((i * 41) % SPREAD_PX), FLOOR_ROW * 16 - 50.0f + (i % 30), 2.0f,
+                           -1.0f, true});
+    for (int i = 0; i < SPARKLES_10X; ++i)
+        sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
+    game.enemies_alive = static_cast<int>(level.enemies.size());
+    return {level, player, game, bullets, sparkles};
+}
+
+// The bullet step as it was: every bullet against every bear.
+void all_pairs_bullet_hits() {
+    for (Bullet& bullet : bullets) {
+        if (!bullet.active) continue;
+        for (Enemy& enemy : level.enemies) {
+            const EnemyBody& b = enemy.body;
+            if (!enemy_in_play(enemy)) continue;
+            if (!(bullet.x + 4.0f >= enemy_left(b) && bullet.x - 4.0f <= enemy_right(b) &&
+                  bullet.y + 4.0f >= enemy_top(b) && bullet.y - 4.0f <= enemy_bottom(b)))
+                continue;
+            if (enemy.body.hurt_timer != 0) {
+                bullet.vx = -bullet.vx;
+                bullet.vy = -bullet.vy;
+            } else {
+                enemy.body.health -= 1.0f;
+                if (enemy.body.hurt_timer == 0) enemy.body.hurt_timer = 50;
+                bullet.active = false;
+            }
+            if (!enemy_alive(enemy)) {
+                kill_enemy(enemy);
+                bullet.active = false;
+            }
+        }
+    }
+}
+
+template <typename Step>
+void run_10x(benchmark::State& state, Step step) {
+    start_allegro();
+    const Snapshot snapshot = make_world_10x();
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(snapshot);
+        state.ResumeTiming();
+        step();
+    }
+    state.counters["bears"] = static_cast<double>(level.enemies.size());
+    state.counters["bullets"] = static_cast<double>(snapshot.bullet_list.size());
+    state.counters["sparkles"] = static_cast<double>(snapshot.sparkle_list.size());
+}
+
+void BM_TickBusyMap10x(benchmark::State& state) { run_10x(state, run_tick); }
+void BM_BulletHits10xBucketed(benchmark::State& state) { run_10x(state, resolve_bullet_hits); }
+void BM_BulletHits10xAllPairs(benchmark::State& state) { run_10x(state, all_pairs_bullet_hits); }
+
+BENCHMARK(BM_TickBusyMap10x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletHits10xBucketed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletHits10xAllPairs)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

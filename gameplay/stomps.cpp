@@ -1,5 +1,7 @@
 #include "gameplay/stomps.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "actors/camera.h"
@@ -11,6 +13,7 @@
 #include "gameplay/particles.h"
 #include "gameplay/probe.h"
 #include "level/level.h"
+#include "map/tiles.h"
 #include "shell/shell.h"
 
 std::vector<SplatMark> splat_marks;
@@ -44,6 +47,90 @@ bool player_overlaps_bear(const EnemyBody& b) {
 bool bullet_touches_bear(const Bullet& bullet, const EnemyBody& b) {
     return bullet.x + BULLET_RADIUS >= enemy_left(b) && bullet.x - BULLET_RADIUS <= enemy_right(b) &&
            bullet.y + BULLET_RADIUS >= enemy_top(b) && bullet.y - BULLET_RADIUS <= enemy_bottom(b);
+}
+
+// Bullets are tested only against the bears in the buckets they touch: the
+// map is cut into square buckets and every bear in play is filed under each
+// bucket its box overlaps, so a tick costs bullets x (bears nearby), not
+// bullets x all bears. Positions off the map fall into the edge buckets.
+constexpr int HIT_BUCKET = 64;  // pixels per side
+constexpr int HIT_COLUMNS = GRID_COLUMNS * TILE_SIZE / HIT_BUCKET;
+constexpr int HIT_ROWS = GRID_ROWS * TILE_SIZE / HIT_BUCKET;
+
+struct BearBuckets {
+    std::vector<uint32_t> first;  // per bucket, where its bears start in `bears` (one extra at the end)
+    std::vector<uint32_t> bears;  // indices into level.enemies, bucket after bucket
+};
+
+int hit_bucket(float v, int count) {
+    if (!(v >= 0)) return 0;  // also NaN
+    const float b = v / HIT_BUCKET;
+    return b >= static_cast<float>(count) ? count - 1 : static_cast<int>(b);
+}
+
+struct BucketSpan {
+    int x0, x1, y0, y1;
+};
+
+BucketSpan span_of(float left, float top, float right, float bottom) {
+    return {hit_bucket(left, HIT_COLUMNS), hit_bucket(right, HIT_COLUMNS), hit_bucket(top, HIT_ROWS),
+            hit_bucket(bottom, HIT_ROWS)};
+}
+
+BucketSpan bear_span(const EnemyBody& b) {
+    return span_of(static_cast<float>(enemy_left(b)), static_cast<float>(enemy_top(b)),
+                   static_cast<float>(enemy_right(b)), static_cast<float>(enemy_bottom(b)));
+}
+
+// Files every bear in play; the vectors are kept from tick to tick.
+void fill_buckets(BearBuckets& grid) {
+    grid.first.assign(static_cast<size_t>(HIT_COLUMNS * HIT_ROWS + 1), 0);
+    const std::vector<Enemy>& list = level.enemies;
+    for (const Enemy& enemy : list) {
+        if (!enemy_in_play(enemy)) continue;
+        BucketSpan s = bear_span(enemy.body);
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x) ++grid.first[static_cast<size_t>(y * HIT_COLUMNS + x + 1)];
+    }
+    for (size_t i = 1; i < grid.first.size(); ++i) grid.first[i] += grid.first[i - 1];
+    grid.bears.resize(grid.first.back());
+    std::vector<uint32_t> next(grid.first.begin(), grid.first.end() - 1);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!enemy_in_play(list[i])) continue;
+        BucketSpan s = bear_span(list[i].body);
+        for (int y = s.y0; y <= s.y1; ++y)
+            for (int x = s.x0; x <= s.x1; ++x) grid.bears[next[static_cast<size_t>(y * HIT_COLUMNS + x)]++] = static_cast<uint32_t>(i);
+    }
+}
+
+// The bears a bullet may touch, in list order, each once.
+void bears_near(const BearBuckets& grid, const Bullet& bullet, std::vector<uint32_t>& out) {
+    out.clear();
+    BucketSpan s = span_of(bullet.x - BULLET_RADIUS, bullet.y - BULLET_RADIUS, bullet.x + BULLET_RADIUS,
+                           bullet.y + BULLET_RADIUS);
+    for (int y = s.y0; y <= s.y1; ++y)
+        for (int x = s.x0; x <= s.x1; ++x) {
+            const size_t bucket = static_cast<size_t>(y * HIT_COLUMNS + x);
+            out.insert(out.end(), grid.bears.begin() + grid.first[bucket], grid.bears.begin() + grid.first[bucket + 1]);
+        }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// One bullet against one bear, as the tick has it.
+void bullet_meets_bear(Bullet& bullet, Enemy& enemy) {
+    if (!enemy_in_play(enemy) || !bullet_touches_bear(bullet, enemy.body)) return;
+    if (enemy.body.hurt_timer != 0) {
+        bullet.vx = -bullet.vx;
+        bullet.vy = -bullet.vy;
+    } else {
+        hit_bear(enemy.body, BULLET_DAMAGE);
+        bullet.active = false;
+    }
+    if (!enemy_alive(enemy)) {
+        kill_enemy(enemy);
+        bullet.active = false;
+    }
 }
 
 void stomp_bears() {
@@ -97,24 +184,18 @@ void resolve_stomps() {
 }
 
 void resolve_bullet_hits() {
-    if (bullets.empty()) return;
+    if (bullets.empty() || level.enemies.empty()) return;
+    // Nothing moves while hits are resolved, so the bears a bullet can touch
+    // are known up front; taking them in list order keeps every outcome as
+    // if each bullet had been tested against every bear.
+    static BearBuckets grid;
+    static std::vector<uint32_t> near;
+    fill_buckets(grid);
     for (Bullet& bullet : bullets) {
         if (!bullet.active) continue;
+        bears_near(grid, bullet, near);
         // A bullet stays in the test for the rest of the bears once it hit.
-        for (Enemy& enemy : level.enemies) {
-            if (!enemy_in_play(enemy) || !bullet_touches_bear(bullet, enemy.body)) continue;
-            if (enemy.body.hurt_timer != 0) {
-                bullet.vx = -bullet.vx;
-                bullet.vy = -bullet.vy;
-            } else {
-                hit_bear(enemy.body, BULLET_DAMAGE);
-                bullet.active = false;
-            }
-            if (!enemy_alive(enemy)) {
-                kill_enemy(enemy);
-                bullet.active = false;
-            }
-        }
+        for (uint32_t i : near) bullet_meets_bear(bullet, level.enemies[i]);
     }
 }
 

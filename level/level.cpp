@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include "level/error_box.h"
+#include "shell/waits.h"
+#include "support/utf8.h"
 #include "level/line_reader.h"
 #include "shell/shell.h"
 
@@ -71,9 +73,20 @@ constexpr CountedSolutionKey COUNTED_SOLUTION_KEYS[] = {
 };
 
 struct LevelReader {
-    explicit LevelReader(Level& target) : lv(target) {}
+    LevelReader(Level& target, const std::string& file) : lv(target), source(file) {}
 
     Level& lv;
+    const std::string& source;
+    bool told_enemies = false, told_items = false, told_doors = false, told_switches = false;
+
+    // Whether `list` has room for one more; when not, says so once.
+    bool room_for(size_t count, size_t limit, bool& told, const char* what) {
+        if (count < limit) return true;
+        if (!told)
+            show_alert(source + " holds more than " + std::to_string(limit) + " " + what + "; the rest are left out");
+        told = true;
+        return false;
+    }
     Section section = Section::none;
     int32_t door_number = 0;
     size_t door_cursor = 0;  // 1-based; 0 = not looked up since the header
@@ -103,6 +116,8 @@ struct LevelReader {
 
     void door_line(const Line& line) {
         if (door_cursor == 0) {
+            if (!door_numbers.count(door_number) && !room_for(lv.doors.size(), LEVEL_LIMITS.doors, told_doors, "doors"))
+                return;
             auto [it, added] = door_numbers.try_emplace(door_number, lv.doors.size() + 1);
             if (added) {
                 Door d;
@@ -143,6 +158,9 @@ struct LevelReader {
 
     void switch_line(const Line& line) {
         if (switch_cursor != 0) return;
+        if (!switch_numbers.count(switch_number) &&
+            !room_for(lv.switches.size(), LEVEL_LIMITS.switches, told_switches, "switches"))
+            return;
         auto [it, added] = switch_numbers.try_emplace(switch_number, lv.switches.size() + 1);
         if (added) lv.switches.push_back(Switch{switch_number, line.starts_with("on")});
         switch_cursor = it->second;
@@ -172,6 +190,7 @@ struct LevelReader {
         if (!placement(line, map, name, x, y)) return;
         int32_t kind = enemy_kind_from_name(name.data(), name.size());
         if (kind == 0) return;
+        if (!room_for(lv.enemies.size(), LEVEL_LIMITS.enemies, told_enemies, "enemies")) return;
         add_enemy(lv, map, kind, x, y, false);
     }
 
@@ -182,6 +201,7 @@ struct LevelReader {
         if (!placement(line, map, name, x, y)) return;
         int32_t kind = powerup_kind_from_name(name.data(), name.size());
         if (kind == 0) return;
+        if (!room_for(lv.power_ups.size(), LEVEL_LIMITS.items, told_items, "items")) return;
         PowerUp p;
         p.map = map;
         p.x = static_cast<float>(x);
@@ -268,9 +288,9 @@ void clear_level(Level& lv) {
     lv.switches.clear();
 }
 
-void read_level_text(Level& lv, std::string_view text) {
+void read_level_text(Level& lv, std::string_view text, const std::string& source) {
     clear_level(lv);
-    LevelReader reader(lv);
+    LevelReader reader(lv, source);
     reader.run(text);
 }
 
@@ -280,6 +300,6 @@ int read_level(Level& lv, const std::string& path) {
         error_box("unable to load level", path);
         return 1;
     }
-    read_level_text(lv, text);
+    read_level_text(lv, text, "level \"" + printable_utf8(path) + "\"");
     return 0;
 }

@@ -132,5 +132,17 @@ void clear_level(Level& lv);
 // Only adds to enemies and power_ups: the caller empties them first.
 int read_level(Level& lv, const std::string& path);
 
+// The most one level file may hold. A downloaded file with a hundred
+// thousand bears must neither make every tick slow nor let memory run away:
+// lines beyond a limit are left out, with one message per kind.
+struct LevelLimits {
+    size_t enemies;
+    size_t items;
+    size_t doors;
+    size_t switches;
+};
+constexpr LevelLimits LEVEL_LIMITS = {5000, 10000, 1000, 1000};
+
 // The same reader over text already in memory (no message on failure).
-void read_level_text(Level& lv, std::string_view text);
+// `source` names the file in the messages about limits.
+void read_level_text(Level& lv, std::string_view text, const std::string& source = "the level");

@@ -174,8 +174,13 @@ using NumberIndex = std::unordered_map<int32_t, size_t>;
 
 // The cursor of the record numbered `number` in `list`, or of a new one with
 // its defaults appended.
+// 0 when the record is new but the list already holds `limit` records.
 template <typename Record, typename Made>
-size_t find_or_add(std::vector<Record>& list, NumberIndex& index, int32_t number, Made made) {
+size_t find_or_add(std::vector<Record>& list, NumberIndex& index, int32_t number, size_t limit, Made made) {
+    if (list.size() >= limit) {
+        auto found = index.find(number);
+        return found == index.end() ? 0 : found->second;
+    }
     auto [it, added] = index.try_emplace(number, list.size() + 1);
     if (!added) return it->second;
     Record r;
@@ -195,6 +200,15 @@ struct MapReader {
     int32_t record_number = 0;
     size_t cursor = 0;
     NumberIndex tile_numbers, zone_numbers, ramp_numbers, background_numbers;
+    bool told_tiles = false, told_zones = false, told_ramps = false, told_backgrounds = false;
+
+    // Says once that the block holds more `what` than a map may.
+    void over_limit(bool& told, size_t limit, const char* what) {
+        if (!told)
+            show_alert("level \"" + printable_utf8(path) + "\", map " + std::to_string(number) + " holds more than " +
+                       std::to_string(limit) + " " + what + "; the rest are left out");
+        told = true;
+    }
 
     void params_line(const Line& line) {
         for (const IntKey& k : MAP_INT_KEYS_BEFORE_TITLE)
@@ -248,6 +262,10 @@ struct MapReader {
                 return;
             }
         int32_t tile = read_int(line.text);
+        if (m.tile_index.size() >= MAP_LIMITS.tiles && !tile_numbers.count(tile)) {
+            over_limit(told_tiles, MAP_LIMITS.tiles, "tiles");
+            return;
+        }
         auto [it, added] = tile_numbers.try_emplace(tile, m.tile_index.size());
         if (added)
             m.tile_index.push_back(TileIndexEntry{tile, name});
@@ -256,7 +274,9 @@ struct MapReader {
     }
 
     void camera_line(const Line& line) {
-        if (cursor == 0) cursor = find_or_add(m.camera_zones, zone_numbers, record_number, [](CameraZone&) {});
+        if (cursor == 0)
+            cursor = find_or_add(m.camera_zones, zone_numbers, record_number, MAP_LIMITS.camera_zones, [](CameraZone&) {});
+        if (cursor == 0) return over_limit(told_zones, MAP_LIMITS.camera_zones, "camera zones");
         CameraZone& z = m.camera_zones[cursor - 1];
         for (const ZoneKey& k : ZONE_KEYS)
             if (line.starts_with(k.key)) {
@@ -266,7 +286,8 @@ struct MapReader {
     }
 
     void ramp_line(const Line& line) {
-        if (cursor == 0) cursor = find_or_add(m.ramps, ramp_numbers, record_number, [](Ramp&) {});
+        if (cursor == 0) cursor = find_or_add(m.ramps, ramp_numbers, record_number, MAP_LIMITS.ramps, [](Ramp&) {});
+        if (cursor == 0) return over_limit(told_ramps, MAP_LIMITS.ramps, "ramps");
         Ramp& r = m.ramps[cursor - 1];
         for (const RampKey& k : RAMP_KEYS)
             if (line.starts_with(k.key)) {
@@ -276,8 +297,10 @@ struct MapReader {
     }
 
     void background_line(const Line& line) {
-        if (cursor == 0) cursor = find_or_add(m.backgrounds, background_numbers, record_number,
+        if (cursor == 0)
+            cursor = find_or_add(m.backgrounds, background_numbers, record_number, MAP_LIMITS.backgrounds,
                                  [this](Background& made) { load_background_image(made, path); });
+        if (cursor == 0) return over_limit(told_backgrounds, MAP_LIMITS.backgrounds, "backgrounds");
         Background& b = m.backgrounds[cursor - 1];
         std::string_view v = line.view();
         if (v == "loop x") b.loop_x = true;

@@ -51,6 +51,16 @@ constexpr const char* BACKGROUND_DEFAULT_NAME = "hill_3.bmp";
 constexpr const char* BACKGROUND_FOLDER = "images/backgrounds/";
 constexpr const char* TILE_FOLDER = "images/tiles/";
 
+// The most one map block may hold; records beyond a limit are left out with
+// one message per kind (each tile and background is a picture to load).
+struct MapLimits {
+    size_t tiles;
+    size_t backgrounds;
+    size_t camera_zones;
+    size_t ramps;
+};
+constexpr MapLimits MAP_LIMITS = {4096, 32, 1000, 1000};
+
 struct Background {
     std::string name = BACKGROUND_DEFAULT_NAME;
     BITMAP* image = nullptr;  // owned by the record; released by clear_map

@@ -32,7 +32,7 @@ std::string wav_problem(const uint8_t* data, size_t size) {
     if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
         return "the file does not start like a WAV";
     size_t at = 12;
-    bool have_format = false;
+    bool have_format = false, have_data = false;
     uint32_t channels = 0, bits = 0;
     while (size - at >= 8) {
         const uint8_t* header = data + at;
@@ -56,15 +56,19 @@ std::string wav_problem(const uint8_t* data, size_t size) {
                        std::to_string(WAV_MAX_RATE) + " Hz";
             have_format = true;
         } else if (std::memcmp(header, "data", 4) == 0) {
+            // Allegro reads on after the data and makes a new sample for
+            // every data chunk, losing the one before: only one may be there.
+            if (have_data) return "the file holds a second sound data chunk";
             if (!have_format) return "the sound data comes before its format";
             if (length > WAV_MAX_DATA_BYTES)
                 return "the sound data of " + std::to_string(length) + " bytes is over the limit of " +
                        std::to_string(WAV_MAX_DATA_BYTES);
             if (length < (bits / 8) * channels) return "the file holds no sound";
-            return std::string();
+            have_data = true;
         }
         at += length;
     }
+    if (have_data) return std::string();
     return have_format ? "the file holds no sound data" : "the file has no format chunk";
 }
 

@@ -15,7 +15,8 @@ constexpr uint32_t WAV_MIN_RATE = 1000;
 constexpr uint32_t WAV_MAX_RATE = 192000;
 
 // `data` is the whole file. Empty when Allegro may load it, otherwise the
-// reason in words.
+// reason in words. Every chunk is walked to the end of the file, as
+// Allegro's loader reads them all.
 std::string wav_problem(const uint8_t* data, size_t size);
 
 // The same for the file at `path`. Empty also when the file cannot be

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/resources.h"
+#include "level/map.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
 #include "support/gif_reader.h"
@@ -71,7 +72,16 @@ TEST(WavCheck, HostileHeadersAreRefusedWithAReason) {
     };
     std::string unknown_chunk_of_4gb = wav(Wav{});
     unknown_chunk_of_4gb.insert(12, std::string("junk\xff\xff\xff\x7f", 8));
+    // Found by fuzzing: Allegro reads on after the sound data and makes a new
+    // sample for a second data chunk, losing the first (and allocating what
+    // the second claims).
+    std::string second_data = wav(Wav{});
+    second_data += std::string("data\x10\x00\x00\x00", 8) + std::string(16, '\0');
+    std::string huge_after_data = wav(Wav{});
+    huge_after_data += std::string("data\xf0\xff\xff\x7f", 8);
     const Case cases[] = {
+        {"a second data chunk", second_data, "second sound data chunk"},
+        {"a data chunk claiming 2 GB after the sound", huge_after_data, "claims 2147483632 bytes"},
         {"data claiming 2 GB", w([](Wav& x) { x.data_claim = 0x7fffffff; }), "claims 2147483647 bytes"},
         {"data claiming 4 GB", w([](Wav& x) { x.data_claim = 0xffffffff; }), "claims 4294967295 bytes"},
         {"an unknown chunk claiming 2 GB", unknown_chunk_of_4gb, "'junk' chunk claims"},
@@ -137,6 +147,7 @@ TEST(WavCheck, TheCatalogueLoadsAroundHostileSounds) {
     EXPECT_EQ(refusals, 2);
     for (const std::string& line : wait_log) EXPECT_EQ(line.find("No Sample"), std::string::npos) << line;
     free_catalogue();
+    clear_map(current_map);  // the title level's backgrounds
     executable_path = saved;
     std::system(("rm -rf '" + dir + "'").c_str());
 }

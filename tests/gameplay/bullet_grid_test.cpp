@@ -1,0 +1,113 @@
+// Bullets are tested only against bears near them; the outcome must be the
+// same as testing every bullet against every bear, in list order: crowds,
+// bears on bucket edges and off the map, blinking, dead and other-map bears.
+#include <cstdlib>
+#include <vector>
+
+#include "tests/gameplay/gameplay_world.h"
+
+namespace {
+
+class BulletGridTest : public GameplayTest {};
+
+// Every bullet against every bear, as the tick did before bullets were
+// bucketed.
+void all_pairs_reference() {
+    for (Bullet& bullet : bullets) {
+        if (!bullet.active) continue;
+        for (Enemy& enemy : level.enemies) {
+            const EnemyBody& b = enemy.body;
+            if (!enemy_in_play(enemy)) continue;
+            if (!(bullet.x + 4.0f >= enemy_left(b) && bullet.x - 4.0f <= enemy_right(b) &&
+                  bullet.y + 4.0f >= enemy_top(b) && bullet.y - 4.0f <= enemy_bottom(b)))
+                continue;
+            if (enemy.body.hurt_timer != 0) {
+                bullet.vx = -bullet.vx;
+                bullet.vy = -bullet.vy;
+            } else {
+                enemy.body.health -= 1.0f;
+                if (enemy.body.hurt_timer == 0) enemy.body.hurt_timer = 50;
+                bullet.active = false;
+            }
+            if (!enemy_alive(enemy)) {
+                kill_enemy(enemy);
+                bullet.active = false;
+            }
+        }
+    }
+}
+
+struct Outcome {
+    std::vector<float> health, vx;
+    std::vector<int> hurt;
+    std::vector<bool> active;
+    int32_t score, alive;
+    size_t marks;
+};
+
+Outcome outcome() {
+    Outcome o{{}, {}, {}, {}, game.score, game.enemies_alive, splat_marks.size()};
+    for (const Enemy& e : level.enemies) {
+        o.health.push_back(e.body.health);
+        o.hurt.push_back(e.body.hurt_timer);
+    }
+    for (const Bullet& b : bullets) {
+        o.vx.push_back(b.vx);
+        o.active.push_back(b.active);
+    }
+    return o;
+}
+
+TEST_F(BulletGridTest, SameOutcomeAsTestingEveryPair) {
+    const int kinds[3] = {ENEMY_YELLOW_BEAR, ENEMY_RED_BEAR, ENEMY_BLUE_BEAR};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        reset_world();
+        level.enemies.clear();
+        bullets.clear();
+        // Crowded near bucket edges (multiples of 64), some off the map.
+        const int bears = 1 + std::rand() % 300;
+        for (int i = 0; i < bears; ++i) {
+            Enemy& e = place_bear(kinds[std::rand() % 3], 64 * (std::rand() % 8) - 20 + std::rand() % 40,
+                                  64 * (std::rand() % 6) - 20 + std::rand() % 40, std::rand() % 7 == 0 ? 2 : 1);
+            if (std::rand() % 5 == 0) e.body.hurt_timer = 10;
+            if (std::rand() % 9 == 0) e.body.health = 0;
+            if (std::rand() % 13 == 0) e.body.x = 7000.0f + std::rand() % 100;
+            if (std::rand() % 17 == 0) e.body.y = -300.0f;
+        }
+        const int shots = 1 + std::rand() % 200;
+        for (int i = 0; i < shots; ++i)
+            bullets.push_back({float(std::rand() % 560 - 40), float(std::rand() % 420 - 40), 2.0f, -1.0f,
+                               std::rand() % 10 != 0});
+        game.enemies_alive = static_cast<int32_t>(level.enemies.size());
+
+        const std::vector<Enemy> start_bears = level.enemies;
+        const std::vector<Bullet> start_bullets = bullets;
+        const GameStatus start_game = game;
+        all_pairs_reference();
+        Outcome expected = outcome();
+
+        level.enemies = start_bears;
+        bullets = start_bullets;
+        game = start_game;
+        splat_marks.clear();
+        count_popups.clear();
+        blood_drops.clear();
+        resolve_bullet_hits();
+        Outcome got = outcome();
+
+        EXPECT_EQ(got.health, expected.health);
+        EXPECT_EQ(got.hurt, expected.hurt);
+        EXPECT_EQ(got.vx, expected.vx);
+        EXPECT_EQ(got.active, expected.active);
+        EXPECT_EQ(got.score, expected.score);
+        EXPECT_EQ(got.alive, expected.alive);
+        EXPECT_EQ(got.marks, expected.marks);
+        splat_marks.clear();
+        count_popups.clear();
+        blood_drops.clear();
+    }
+}
+
+}  // namespace
