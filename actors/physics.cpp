@@ -179,7 +179,15 @@ void update_player() {
     else if (hit != HIT_LANDED && hit != HIT_CEILING)
         p.y = ramp_ride_y(p.ramp, player_centre_x()) - p.height;
 
-    if (boundary_at(player_centre_x(), player_centre_y()) == CODE_DEADLY) p.health = 0;
+    // Spikes hurt wherever they meet the bear's middle column: under the
+    // centre, at the feet (spikes on a floor are one cell high, lower than
+    // the centre of a bear standing in them) and at the head (spikes hanging
+    // from a ceiling).
+    const int centre_x = player_centre_x();
+    if (boundary_at(centre_x, player_centre_y()) == CODE_DEADLY ||
+        boundary_at(centre_x, (int)(p.y + p.height)) == CODE_DEADLY ||
+        boundary_at(centre_x, (int)p.y) == CODE_DEADLY)
+        p.health = 0;
 
     keep_inside_map();
 
