@@ -14,6 +14,7 @@
 #include "game/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
+#include "level/level_check.h"
 #include "level/world.h"
 #include "shell/input.h"
 #include "shell/script.h"
@@ -167,7 +168,7 @@ int run_game(int argc, char** argv) {
         }
         script_active = true;
     }
-    headless_mode = options.headless;
+    headless_mode = options.headless || !options.check_level.empty();
     run_control.tick_limit = options.ticks;
     run_control.shots = options.shots;
     srand(options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr)));
@@ -177,6 +178,12 @@ int run_game(int argc, char** argv) {
         show_alert("initialization failed");
         shut_down();
         return EXIT_START_UP_FAILED;
+    }
+
+    if (!options.check_level.empty()) {
+        const int found = check_level_file(options.check_level);
+        shut_down();
+        return found;
     }
 
     load_catalogue();

@@ -19,6 +19,7 @@ struct RunOptions {
     std::vector<FrameShot> shots;
     std::string dump_file;    // "-" = standard output; empty = no dump
     bool help = false;        // --help: print the usage and end
+    std::string check_level;  // --check-level FILE: report the level's problems and end
 };
 
 // Parses argv[1..]. On a bad option returns false with the reason in `error`.
