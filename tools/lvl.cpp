@@ -259,7 +259,8 @@ void Reader::read_file(const std::string& path, bool is_look) {
             if (!raw.empty() && raw[0] == '[') {
                 section = Section::level;
             } else {
-                if (raw.empty()) continue;
+                // An empty line is a row of empty cells; empty rows after
+                // the last row that holds something are dropped below.
                 map->rows.push_back(raw);
                 map->row_at.push_back(at);
                 continue;
@@ -404,7 +405,7 @@ int camera_for(int pixel, int view, int map_pixels) {
     return c;
 }
 
-std::string compile(const LevelSource& level) {
+std::string compile(LevelSource& level) {
     std::ostringstream out;
     struct Arrival {
         int map = 0, cx = 0, cy = 0;
@@ -415,7 +416,11 @@ std::string compile(const LevelSource& level) {
     std::vector<std::string> blocks;
     std::vector<int> widths, heights;
 
-    for (const MapSource& m : level.maps) {
+    for (MapSource& m : level.maps) {
+        while (!m.rows.empty() && trim(m.rows.back()).empty()) {
+            m.rows.pop_back();
+            m.row_at.pop_back();
+        }
         if (m.rows.empty()) fail(m.at, "map " + std::to_string(m.number) + " has no grid");
         const int height = (int)m.rows.size();
         int width = 0;
