@@ -227,13 +227,11 @@ TEST(ScriptedRun, TheSecondLevelCanBeFinished) {
     EXPECT_NE(finished["last_kill_time"], "-1");  // every bear of the level was killed
     EXPECT_FALSE(finished["last_kill_time"].empty());
 
-    // The last level of the world: the results lead to it again, with its
-    // bears back.
-    auto again = run_game("level_2.lv2", LEVEL_TWO_RUN, 1950);
-    EXPECT_EQ(again["level"], "level_2.lv2");
-    EXPECT_EQ(again["state"], "0");
-    EXPECT_EQ(again["map"], "1");
-    EXPECT_EQ(again["enemies_alive"], "5");
+    // The results lead on to the next level of the campaign, from its first map.
+    auto next = run_game("level_2.lv2", LEVEL_TWO_RUN, 1950);
+    EXPECT_EQ(next["level"], "w04_into_the_cave.lv2");
+    EXPECT_EQ(next["state"], "0");
+    EXPECT_EQ(next["map"], "1");
 }
 
 // Bears placed even one pixel inside the ground drop through it and out of
