@@ -16,6 +16,9 @@ namespace {
 // A one-cell-deep pit is the shallowest place spikes are laid; pictures whose
 // file name holds this word are spikes.
 constexpr const char* SPIKE_PICTURE_WORD = "spikes";
+// More maps than any level needs: a larger count is a mistake, and reading
+// that many grids would take the checker's memory.
+constexpr int MAP_COUNT_LIMIT = 99;
 
 struct Report {
     std::string name;
@@ -82,6 +85,11 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
     if (lv->map_count < 1) {
         report.level("the level has no maps (\"number of maps: \" is missing or 0)");
         return report.problems;
+    }
+    if (lv->map_count > MAP_COUNT_LIMIT) {
+        report.level("the level claims " + std::to_string(lv->map_count) + " maps; at most " +
+                     std::to_string(MAP_COUNT_LIMIT) + " are checked");
+        lv->map_count = MAP_COUNT_LIMIT;
     }
     std::vector<std::unique_ptr<Map>> maps;
     for (int n = 1; n <= lv->map_count; ++n) {
