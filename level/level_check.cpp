@@ -91,12 +91,19 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
                      std::to_string(MAP_COUNT_LIMIT) + " are checked");
         lv->map_count = MAP_COUNT_LIMIT;
     }
-    std::vector<std::unique_ptr<Map>> maps;
+    // The maps own their background pictures; clear_map releases them.
+    struct Maps : std::vector<std::unique_ptr<Map>> {
+        ~Maps() {
+            for (auto& m : *this)
+                if (m) clear_map(*m);
+        }
+    } maps;
     for (int n = 1; n <= lv->map_count; ++n) {
         auto m = std::make_unique<Map>();
         clear_map(*m);
         if (!read_map_text(*m, text, n, name)) {
             report.at(n, 0, 0, "the block [map " + std::to_string(n) + "] is missing or unusable");
+            clear_map(*m);
             m.reset();
         }
         maps.push_back(std::move(m));
