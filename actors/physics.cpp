@@ -1,5 +1,7 @@
 #include "actors/physics.h"
 
+#include <algorithm>
+
 #include "actors/player.h"
 #include "actors/ramps.h"
 #include "gameplay/triggers.h"
@@ -26,14 +28,16 @@ int collide_x() {
     const int top = (int)p.y;
     if (p.vx > 0) {
         const int px = (int)(p.x + p.vx) + p.width + 1;
-        if (probe_rows(top, p.height, [&](int row) { return solid_left(boundary_at(px, row)); })) {
+        const int lowest = p.ramp != -1 ? ramp_probe_floor(p.ramp, px) : 1 << 30;
+        if (probe_rows(top, p.height, [&](int row) { return solid_left(boundary_at(px, std::min(row, lowest))); })) {
             p.vx = 0;
             p.x = (float)(TILE_SIZE * (((int)(p.x + 8) + p.width + 1) / TILE_SIZE) - p.width - 1);
             return HIT_WALL_RIGHT;
         }
     } else if (p.vx < 0) {
         const int px = (int)(p.x + p.vx) - 1;
-        if (probe_rows(top, p.height, [&](int row) { return solid_right(boundary_at(px, row)); })) {
+        const int lowest = p.ramp != -1 ? ramp_probe_floor(p.ramp, px) : 1 << 30;
+        if (probe_rows(top, p.height, [&](int row) { return solid_right(boundary_at(px, std::min(row, lowest))); })) {
             p.vx = 0;
             p.x = (float)(TILE_SIZE * (((int)(p.x - 8) - 1) / TILE_SIZE + 1));
             return HIT_WALL_LEFT;
@@ -173,9 +177,17 @@ void update_player() {
     if (p.ramp == -1)
         p.y += p.vy;
     else if (hit != HIT_LANDED && hit != HIT_CEILING)
-        p.y = ramp_surface(p.ramp, (float)player_centre_x()) - p.height;
+        p.y = ramp_ride_y(p.ramp, player_centre_x()) - p.height;
 
-    if (boundary_at(player_centre_x(), player_centre_y()) == CODE_DEADLY) p.health = 0;
+    // Spikes hurt wherever they meet the bear's middle column: under the
+    // centre, at the feet (spikes on a floor are one cell high, lower than
+    // the centre of a bear standing in them) and at the head (spikes hanging
+    // from a ceiling).
+    const int centre_x = player_centre_x();
+    if (boundary_at(centre_x, player_centre_y()) == CODE_DEADLY ||
+        boundary_at(centre_x, (int)(p.y + p.height)) == CODE_DEADLY ||
+        boundary_at(centre_x, (int)p.y) == CODE_DEADLY)
+        p.health = 0;
 
     keep_inside_map();
 

@@ -7,6 +7,10 @@
 
 namespace {
 
+// How deep (pixels) feet may have ended inside a landing surface when they
+// leave a ramp and still be lifted onto it.
+constexpr int RAMP_SETTLE_DEPTH = 3;
+
 const Ramp* find_ramp(int number) {
     for (const Ramp& r : current_map.ramps)
         if (r.number == number) return &r;
@@ -49,6 +53,42 @@ float ramp_surface(int number, float x) {
     return ramp_line_y(ramp_line(*r), x);
 }
 
+float ramp_ride_y(int number, int centre_x) {
+    const Ramp* r = find_ramp(number);
+    if (!r) return ramp_surface(number, (float)centre_x);
+    const RampLine line = ramp_line(*r);
+    int x = centre_x;
+    if (x < line.left) x = line.left;
+    if (x > line.right) x = line.right;
+    return ramp_line_y(line, (float)x);
+}
+
+int ramp_probe_floor(int number, int probe_x) {
+    const Ramp* r = find_ramp(number);
+    if (!r) return 1 << 30;
+    return (int)ramp_line_y(ramp_line(*r), (float)probe_x);
+}
+
+namespace {
+
+// Leaving a ramp at an end whose line meets the grid: a feet height that
+// ended a pixel or two inside a landing surface is lifted onto it, so the
+// bear stands on a plateau at the ramp's top instead of sinking into it.
+void settle_on_surface() {
+    Player& p = player;
+    const int feet = (int)(p.y + p.height);
+    const int cell_top = TILE_SIZE * (feet / TILE_SIZE);
+    if (feet - cell_top > RAMP_SETTLE_DEPTH) return;
+    for (int i = 0; i < p.width; ++i) {
+        if (solid_top(boundary_at((int)p.x + i, feet))) {
+            p.y = (float)(cell_top - 1 - p.height);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void update_ramps() {
     Player& p = player;
     const int cx = player_centre_x();
@@ -57,7 +97,10 @@ void update_ramps() {
         const RampLine line = ramp_line(r);
         if (r.number == p.ramp) {
             const bool stays = line.left <= cx && cx <= line.right && (float)line.ty <= feet && p.y <= (float)line.by;
-            if (!stays) p.ramp = -1;
+            if (!stays) {
+                p.ramp = -1;
+                settle_on_surface();
+            }
             continue;
         }
         if (r.number < 0) continue;  // such a ramp can never be walked on
@@ -79,6 +122,11 @@ void update_ramps() {
 bool leave_ramp_onto_grid() {
     Player& p = player;
     if (p.ramp == -1 || !(p.vx < 0)) return false;
+    // Only walking down a ramp (one that rises to the right) meets the grid
+    // at its foot; walking left up a ramp that rises to the left, the solid
+    // ground under the line would otherwise pull the bear down onto the floor.
+    const Ramp* r = find_ramp(p.ramp);
+    if (r && !ramp_line(*r).rises_right) return false;
     const int ry = (int)ramp_surface(p.ramp, (float)player_centre_x());
     for (int i = 0; i < p.width; ++i) {
         if (solid_top(boundary_at((int)p.x + i, ry))) {

@@ -20,6 +20,16 @@ float ramp_line_y(const RampLine& line, float x);
 // play. A number the map does not hold shows "cannot find ramp" and gives -1.
 float ramp_surface(int number, float x);
 
+// The height the feet ride at for a centre x: the line inside its span,
+// held at the end height beyond it, so a bear that gets on a pixel before the
+// bottom end never has its feet pushed into the floor it came from.
+float ramp_ride_y(int number, int centre_x);
+
+// The lowest row a wall probe at map x may test while the bear rides a ramp:
+// the line's height at that column, so the ground under the ramp ahead (and
+// the side of the plateau the ramp leads up to) is not taken for a wall.
+int ramp_probe_floor(int number, int probe_x);
+
 // Getting on, staying on and getting off ramps, once per physical step.
 void update_ramps();
 

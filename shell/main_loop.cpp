@@ -15,6 +15,7 @@
 #include "game/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
+#include "level/level_check.h"
 #include "level/world.h"
 #include "shell/display.h"
 #include "shell/input.h"
@@ -205,7 +206,7 @@ int run_game(int argc, char** argv) {
         }
         script_active = true;
     }
-    headless_mode = options.headless;
+    headless_mode = options.headless || !options.check_level.empty();
     if (!headless_mode) {
         // The player's display choice from last time; the options override
         // it for this run only.
@@ -230,6 +231,12 @@ int run_game(int argc, char** argv) {
         show_alert("initialization failed");
         shut_down();
         return EXIT_START_UP_FAILED;
+    }
+
+    if (!options.check_level.empty()) {
+        const int found = check_level_file(options.check_level);
+        shut_down();
+        return found;
     }
 
     load_catalogue();

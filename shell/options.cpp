@@ -148,6 +148,9 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
                 return false;
             }
             out.shots.push_back({static_cast<int32_t>(tick), value.substr(colon + 1)});
+        } else if (name == "--check-level") {
+            if (!take_value()) return false;
+            out.check_level = value;
         } else if (name == "--dump") {
             if (!take_value()) return false;
             if (value.empty()) {

@@ -24,6 +24,7 @@ struct RunOptions {
     bool windowed = false;    // --windowed: a window this time
     bool fullscreen = false;  // --fullscreen: full screen this time
     int scale = 0;            // --scale N: window scale 1-8; 0 = as the settings say
+    std::string check_level;  // --check-level FILE: report the level's problems and end
 };
 
 constexpr const char* GAME_VERSION = "pawbrawl 1.0";

@@ -227,22 +227,12 @@ TEST(ScriptedRun, TheSecondLevelCanBeFinished) {
     EXPECT_NE(finished["last_kill_time"], "-1");  // every bear of the level was killed
     EXPECT_FALSE(finished["last_kill_time"].empty());
 
-    // After the results: the last level of the world leads to the ending
-    // and the title, any other to the next level of the list.
-    auto after = run_game("level_2.lv2", LEVEL_TWO_RUN, 1950);
-    std::string world = read_file_bytes(game_dir() + "/levels and maps/world1.gw2");
-    world.erase(world.find_last_not_of(" \r\n") + 1);  // the list's last line ends the file
-    const std::string tail = " level_2.lv2";
-    const bool last = world.size() >= tail.size() && world.compare(world.size() - tail.size(), tail.size(), tail) == 0;
-    if (last) {
-        EXPECT_EQ(after["endings_shown"], "1");
-        EXPECT_EQ(after["state"], "-1");
-        EXPECT_EQ(after["level"], "title_screen_level.lv2");
-    } else {
-        EXPECT_EQ(after["endings_shown"], "0");
-        EXPECT_EQ(after["state"], "0");
-        EXPECT_NE(after["level"], "level_2.lv2");
-    }
+    // The results lead on to the next level of the campaign, from its first map.
+    auto next = run_game("level_2.lv2", LEVEL_TWO_RUN, 1950);
+    EXPECT_EQ(next["level"], "w04_into_the_cave.lv2");
+    EXPECT_EQ(next["state"], "0");
+    EXPECT_EQ(next["map"], "1");
+    EXPECT_EQ(next["endings_shown"], "0");
 }
 
 // Bears placed even one pixel inside the ground drop through it and out of

@@ -274,6 +274,38 @@ TEST(PlayerCells, DeadlyCellEmptiesHealthWhateverTheHurtTimer) {
     EXPECT_EQ(player.health, 0.0f);
 }
 
+TEST(PlayerCells, SpikesHurtWhereTheyMeetTheBear) {
+    struct Case {
+        const char* name;
+        int spike_row_above_floor;  // 1 = the cell the feet stand in
+        bool jump;
+        bool hurts;
+    };
+    const Case cases[] = {
+        {"one cell deep on the floor, walked into", 1, false, true},
+        {"hanging from a ceiling, jumped into", 4, true, true},
+        {"hanging from a ceiling out of reach", 8, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flat_floor_map();
+        const int row = FLOOR_ROW - c.spike_row_above_floor;
+        fill_row(10, 12, row, CODE_DEADLY);
+        if (c.spike_row_above_floor > 1) fill_row(0, 59, row - 1, 11);  // the ceiling they hang from
+        // A walk in from the left, or a jump straight up under them.
+        stand_on_row(c.jump ? 16 * 11 : 120, FLOOR_ROW);
+        player.health = 3;
+        Held h;
+        h.right = !c.jump;
+        h.jump = c.jump;
+        for (int i = 0; i < 120 && player.health > 0; ++i) {
+            if (player_centre_x() > 16 * 11 + 8) h.right = false;
+            play_tick(h);
+        }
+        EXPECT_EQ(player.health == 0, c.hurts);
+    }
+}
+
 TEST(PlayerCells, RightMapEdgeHoldsTheBox) {
     flat_floor_map(30);
     stand_on_row(400, FLOOR_ROW);

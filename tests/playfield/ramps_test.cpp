@@ -167,3 +167,81 @@ TEST(RampRiding, ARampTheMapLacksIsReportedAndPlayGoesOn) {
     EXPECT_FALSE(log_has("cannot find ramp"));
     EXPECT_TRUE(player.on_ground);
 }
+
+namespace {
+
+// A ramp laid the way the tile notes tell authors to: floor row 12 solid,
+// the ramp from its bottom cell in row 11 up four cells to row 8, plain
+// solid fill under every ramp cell, and a solid plateau whose surface is the
+// top edge of row 8 beyond the top cell.
+void lay_authored_ramp(bool rises_right) {
+    start_blank_map(40, 15);
+    fill_row(0, 39, 12, 11);
+    for (int i = 0; i < 4; ++i) {
+        const int column = rises_right ? 10 + i : 29 - i;
+        const int row = 11 - i;
+        fill_column(column, row + 1, 11, 11);  // fill under the ramp cell
+    }
+    if (rises_right) {
+        for (int x = 14; x < 40; ++x) fill_column(x, 8, 11, 11);
+        current_map.ramps = {make_ramp(1, 10, 11, 13, 8)};
+    } else {
+        for (int x = 0; x <= 25; ++x) fill_column(x, 8, 11, 11);
+        current_map.ramps = {make_ramp(1, 29, 11, 26, 8)};
+    }
+}
+
+}  // namespace
+
+TEST(RampAuthored, WalkOnFromTheFloorAndOffOntoThePlateauBothWays) {
+    struct Case {
+        const char* name;
+        bool rises_right;
+        bool going_up;
+        bool run;
+    };
+    const Case cases[] = {
+        {"up, rising right, walk", true, true, false},   {"up, rising right, run", true, true, true},
+        {"down, rising right, walk", true, false, false}, {"down, rising right, run", true, false, true},
+        {"up, rising left, walk", false, true, false},   {"up, rising left, run", false, true, true},
+        {"down, rising left, walk", false, false, false}, {"down, rising left, run", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lay_authored_ramp(c.rises_right);
+        // Going up starts on the floor before the bottom end; going down
+        // starts on the plateau beyond the top end.
+        const bool moving_right = c.rises_right == c.going_up;
+        float start_x;
+        int start_row;
+        if (c.going_up) {
+            start_x = c.rises_right ? 100 : 16 * 34;
+            start_row = 12;
+        } else {
+            start_x = c.rises_right ? 16 * 18 : 16 * 20;
+            start_row = 8;
+        }
+        stand_on_row(start_x, start_row);
+        Held h;
+        h.right = moving_right;
+        h.left = !moving_right;
+        h.run = c.run;
+        // The far side: the plateau beyond the top end, or the floor beyond
+        // the bottom end.
+        auto arrived = [&] {
+            const int cx = player_centre_x();
+            if (c.going_up) return c.rises_right ? cx > 16 * 16 : cx < 16 * 24;
+            return c.rises_right ? cx < 16 * 8 : cx > 16 * 32;
+        };
+        int tick = 0;
+        while (!arrived() && tick < 600) {
+            play_tick(h);
+            ++tick;
+        }
+        EXPECT_TRUE(arrived()) << "stuck at x " << player.x << " feet " << player_bottom();
+        for (int i = 0; i < 20; ++i) play_tick(Held{});
+        EXPECT_TRUE(player.on_ground);
+        EXPECT_EQ(player.ramp, -1);
+        EXPECT_EQ(player_bottom(), 16 * (c.going_up ? 8 : 12) - 1);
+    }
+}

@@ -1,0 +1,256 @@
+#include "level/level_check.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "gameplay/enemy_types.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "map/tiles.h"
+
+namespace {
+
+// A one-cell-deep pit is the shallowest place spikes are laid; pictures whose
+// file name holds this word are spikes.
+constexpr const char* SPIKE_PICTURE_WORD = "spikes";
+// More maps than any level needs: a larger count is a mistake, and reading
+// that many grids would take the checker's memory.
+constexpr int MAP_COUNT_LIMIT = 99;
+
+struct Report {
+    std::string name;
+    std::vector<std::string> problems;
+
+    void at(int map, int x, int y, const std::string& what) {
+        problems.push_back(name + ": map " + std::to_string(map) + " (" + std::to_string(x) + ", " +
+                           std::to_string(y) + "): " + what);
+    }
+    void level(const std::string& what) { problems.push_back(name + ": level: " + what); }
+};
+
+bool blocks_a_body(int32_t code) {
+    return code == 11 || code == CODE_DESTRUCTIBLE || is_lever(code) ||
+           (code >= TRIGGER_BASE && code <= TRIGGER_SOLID_LAST);
+}
+
+bool inside(const Map& m, int px, int py) {
+    return px >= 0 && py >= 0 && px < m.width * TILE_SIZE && py < m.height * TILE_SIZE;
+}
+
+int32_t code_at(const Map& m, int px, int py) {
+    if (!inside(m, px, py)) return CODE_NONE;
+    return m.cells[px / TILE_SIZE][py / TILE_SIZE].boundary;
+}
+
+// Where something of the given size at a pixel place stands wrongly: outside
+// the map, or with its middle in a solid cell. Empty when it stands well.
+std::string misplaced(const Map& m, int cx, int cy) {
+    if (!inside(m, cx, cy)) return "outside the map";
+    if (blocks_a_body(code_at(m, cx, cy))) return "inside a wall";
+    return "";
+}
+
+bool has_spike_picture(const Map& m, int x, int y) {
+    const Cell& c = m.cells[x][y];
+    const uint16_t layers[3] = {c.layer1, c.layer2, c.layer3};
+    for (uint16_t t : layers) {
+        if (t == 0) continue;
+        for (const TileIndexEntry& e : m.tile_index)
+            if (e.number == t && e.file.find(SPIKE_PICTURE_WORD) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool switch_exists(const Level& lv, int n) {
+    for (const Switch& s : lv.switches)
+        if (s.number == n) return true;
+    return false;
+}
+
+const Door* find_door(const Level& lv, int n) {
+    for (const Door& d : lv.doors)
+        if (d.number == n) return &d;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> check_level_text(std::string_view text, const std::string& name) {
+    Report report{name, {}};
+    auto lv = std::make_unique<Level>();
+    read_level_text(*lv, text);
+    if (lv->map_count < 1) {
+        report.level("the level has no maps (\"number of maps: \" is missing or 0)");
+        return report.problems;
+    }
+    if (lv->map_count > MAP_COUNT_LIMIT) {
+        report.level("the level claims " + std::to_string(lv->map_count) + " maps; at most " +
+                     std::to_string(MAP_COUNT_LIMIT) + " are checked");
+        lv->map_count = MAP_COUNT_LIMIT;
+    }
+    // The maps own their background pictures; clear_map releases them.
+    struct Maps : std::vector<std::unique_ptr<Map>> {
+        ~Maps() {
+            for (auto& m : *this)
+                if (m) clear_map(*m);
+        }
+    } maps;
+    for (int n = 1; n <= lv->map_count; ++n) {
+        auto m = std::make_unique<Map>();
+        clear_map(*m);
+        if (!read_map_text(*m, text, n, name)) {
+            report.at(n, 0, 0, "the block [map " + std::to_string(n) + "] is missing or unusable");
+            clear_map(*m);
+            m.reset();
+        }
+        maps.push_back(std::move(m));
+    }
+    auto map_of = [&](int n) -> const Map* { return n >= 1 && n <= (int)maps.size() ? maps[n - 1].get() : nullptr; };
+
+    bool goal = false;
+    int gold_keys = 0, silver_keys = 0;
+    for (const PowerUp& p : lv->power_ups) {
+        if (p.kind == POWERUP_KEY) ++gold_keys;
+        if (p.kind == POWERUP_SILVER_KEY) ++silver_keys;
+    }
+    int gold_doors = 0, silver_doors = 0;
+    std::set<int> trigger_doors;  // doors opened by lighting triggers
+    for (const Door& d : lv->doors) {
+        if (d.type == DOOR_LOCKED) ++gold_doors;
+        if (d.type == DOOR_LOCKED_SILVER) ++silver_doors;
+        if (d.type == DOOR_LOCKED_SECRET &&
+            (d.solution == SOLUTION_TRIGGER_ALL || d.solution == SOLUTION_TRIGGER_ORDERED))
+            trigger_doors.insert(d.number);
+    }
+
+    // What the grids hold.
+    std::set<int> doors_with_cells;
+    for (int n = 1; n <= (int)maps.size(); ++n) {
+        const Map* m = map_of(n);
+        if (!m) continue;
+        std::set<int> reported;  // one report per number and map
+        for (int x = 0; x < m->width; ++x) {
+            for (int y = 0; y < m->height; ++y) {
+                const int32_t code = m->cells[x][y].boundary;
+                if (code == CODE_GOAL) goal = true;
+                if (is_door(code)) {
+                    const int number = code - DOOR_BASE;
+                    doors_with_cells.insert(number);
+                    if (!find_door(*lv, number) && reported.insert(code).second)
+                        report.at(n, x, y, "cells of door " + std::to_string(number) + ", which has no record");
+                }
+                if (is_lever(code) || (code >= SWITCH_BLOCK_BASE && code <= SWITCH_BLOCK_LAST)) {
+                    const int number = is_lever(code) ? code - LEVER_BASE : code - SWITCH_BLOCK_BASE;
+                    if (!switch_exists(*lv, number) && reported.insert(code).second)
+                        report.at(n, x, y, std::string(is_lever(code) ? "lever" : "switch block") + " of switch " +
+                                               std::to_string(number) + ", which has no [switch " +
+                                               std::to_string(number) + "] record");
+                }
+                if (is_trigger(code) && reported.insert(code).second) {
+                    const int number = code - TRIGGER_BASE;
+                    if (n != 1)
+                        report.at(n, x, y, "trigger " + std::to_string(number) +
+                                               " is not on map 1, where triggers are made");
+                    else if (trigger_doors.empty())
+                        report.at(n, x, y, "trigger " + std::to_string(number) +
+                                               " has no secret door that triggers open");
+                }
+                const bool spike_picture = has_spike_picture(*m, x, y);
+                if (spike_picture && code != CODE_DEADLY)
+                    report.at(n, x, y, "spikes the bear can stand in unharmed (the cell is not deadly, code 18)");
+            }
+        }
+        // The bear's start.
+        const std::string where = misplaced(*m, m->spawn_x + 7, m->spawn_y + 18);
+        if (!where.empty())
+            report.at(n, m->spawn_x / TILE_SIZE, m->spawn_y / TILE_SIZE, "the bear starts " + where);
+    }
+    if (!goal) report.level("the level has no goal (no cell with code 100)");
+
+    // Doors.
+    for (const Door& d : lv->doors) {
+        if (!doors_with_cells.count(d.number)) {
+            report.level("door " + std::to_string(d.number) + " has no cells in any map");
+            continue;
+        }
+        int home = 1, hx = 0, hy = 0;
+        for (int n = 1; n <= (int)maps.size(); ++n) {
+            const Map* m = map_of(n);
+            if (!m) continue;
+            bool found = false;
+            for (int x = 0; x < m->width && !found; ++x)
+                for (int y = 0; y < m->height && !found; ++y)
+                    if (m->cells[x][y].boundary == DOOR_BASE + d.number) {
+                        home = n;
+                        hx = x;
+                        hy = y;
+                        found = true;
+                    }
+            if (found) break;
+        }
+        if (d.type == DOOR_EXIT_ONLY) continue;
+        const int target = d.new_map == 0 ? home : d.new_map;
+        const Map* dest = map_of(target);
+        if (!dest) {
+            report.at(home, hx, hy, "door " + std::to_string(d.number) + " leads to map " + std::to_string(target) +
+                                        ", which does not exist");
+            continue;
+        }
+        const std::string where = misplaced(*dest, d.spawn_x + 7, d.spawn_y + 18);
+        if (!where.empty())
+            report.at(home, hx, hy, "door " + std::to_string(d.number) + " leads to (" + std::to_string(d.spawn_x) +
+                                        ", " + std::to_string(d.spawn_y) + ") on map " + std::to_string(target) +
+                                        ", " + where);
+        if (d.type == DOOR_LOCKED && gold_keys < gold_doors)
+            report.at(home, hx, hy, "gold-locked door " + std::to_string(d.number) + ": " +
+                                        std::to_string(gold_doors) + " gold-locked doors but " +
+                                        std::to_string(gold_keys) + " gold keys in the level");
+        if (d.type == DOOR_LOCKED_SILVER && silver_keys < silver_doors)
+            report.at(home, hx, hy, "silver-locked door " + std::to_string(d.number) + ": " +
+                                        std::to_string(silver_doors) + " silver-locked doors but " +
+                                        std::to_string(silver_keys) + " silver keys in the level");
+    }
+
+    // Bears and items.
+    for (const Enemy& e : lv->enemies) {
+        const Map* m = map_of(e.spawn.map);
+        const EnemyKindSettings* s = enemy_kind_settings(e.spawn.kind);
+        const int w = s ? s->width : 14, h = s ? s->height : 28;
+        const int cx = e.spawn.x + w / 2, cy = e.spawn.y + h / 2;
+        const std::string kind = s ? s->name : "bear";
+        if (!m) {
+            report.level(kind + " placed on map " + std::to_string(e.spawn.map) + ", which does not exist");
+            continue;
+        }
+        const std::string where = misplaced(*m, cx, cy);
+        if (!where.empty()) report.at(e.spawn.map, cx / TILE_SIZE, cy / TILE_SIZE, kind + " " + where);
+    }
+    for (const PowerUp& p : lv->power_ups) {
+        const Map* m = map_of(p.map);
+        const char* kind_name = powerup_kind_name(p.kind);
+        const std::string kind = kind_name ? kind_name : "item";
+        if (!m) {
+            report.level(kind + " placed on map " + std::to_string(p.map) + ", which does not exist");
+            continue;
+        }
+        const std::string where = misplaced(*m, (int)p.x, (int)p.y);
+        if (!where.empty()) report.at(p.map, (int)p.x / TILE_SIZE, (int)p.y / TILE_SIZE, kind + " " + where);
+    }
+    return report.problems;
+}
+
+int check_level_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::printf("%s: cannot be read\n", path.c_str());
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::vector<std::string> problems = check_level_text(text.str(), path);
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    return problems.empty() ? 0 : 1;
+}
