@@ -1,6 +1,6 @@
 // Command-line options: --windowed, --fullscreen, --scale N, --help,
 // --version, --headless, --seed N, --level NAME, --script FILE, --ticks N,
-// --shot N:FILE (repeatable) and --dump FILE. Each value may also be given as
+// --shot N:FILE (repeatable), --dump FILE and --check-level FILE. Each value may also be given as
 // --option=value.
 #include "shell/options.h"
 
@@ -12,6 +12,7 @@ const char* const options_usage =
     "usage: pawbrawl [--windowed | --fullscreen] [--scale N] [--help] [--version]\n"
     "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
     "                [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
+    "       pawbrawl --check-level FILE\n"
     "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
     "  --fullscreen    play on the whole desktop, the picture scaled and centred\n"
     "  --scale N       window scale 1-8 (too big for the desktop: the largest that fits)\n"
@@ -25,6 +26,8 @@ const char* const options_usage =
     "  --ticks N       end after tick N\n"
     "  --shot N:FILE   save the frame presented after tick N as a BMP (repeatable)\n"
     "  --dump FILE     write the game's state at the end (- for standard output)\n"
+    "  --check-level FILE  report what is wrong in a level file, one line a problem, and end\n"
+    "                  (status 0 all well, 1 problems found, 2 the file cannot be read)\n"
     "keys:\n"
     "  arrows          move; UP at a door goes through it; DOWN ducks\n"
     "  SPACE           jump (also 2)\n"
@@ -32,7 +35,7 @@ const char* const options_usage =
     "  X               pause (also 3)\n"
     "  A, ENTER        confirm in the menus (also 4)\n"
     "  ALT+ENTER, F11  switch between window and full screen\n"
-    "  F12             save screenshot.bmp beside the game\n"
+    "  F12             save a numbered screenshot in ~/.local/share/pawbrawl/screenshots\n"
     "  Shift+ESC       quit from anywhere\n"
     "  for level authors: F1 debug overlay, F2 map editor (keypad +/- choose the code,\n"
     "  left button paints, right button erases), F4 save the level, F6 background layers\n";
