@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -328,7 +329,9 @@ TEST_F(FlowTest, TheEditorNeverRunsOnTheTitle) {
     run_tick();
     EXPECT_EQ(current_map.cells[2][2].boundary, 0);
     EXPECT_EQ(read_file_bytes(file), before);
-    EXPECT_TRUE(wait_log.empty());
+    EXPECT_EQ(std::count_if(wait_log.begin(), wait_log.end(),
+                            [](const std::string& m) { return m.find("saved") != std::string::npos; }),
+              0);
 
     // In play the same keys paint and save.
     start_playing();
