@@ -2,13 +2,21 @@
 // tick, and start-up to the first title frame, all headless. Each has a
 // baseline measured in the same run: a bare full-screen clear and blit for
 // the frame, an empty call for the tick, and starting /bin/true for the
-// program start.
+// program start (both started the same way, straight from this process,
+// and timed by the wall clock: the work happens in the child).
 #include <allegro.h>
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "actors/player.h"
 #include "game/frame.h"
@@ -16,6 +24,7 @@
 #include "game/level_flow.h"
 #include "game/resources.h"
 #include "game/tick.h"
+#include "gameplay/items.h"
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
 #include "shell/shell.h"
@@ -39,10 +48,25 @@ void start_game_headless() {
     load_catalogue();
 }
 
+// Every effect list back to empty, so each entry starts from the same state
+// (loading a level leaves the count pop-ups and door reveals to the caller).
+void clear_effect_lists() {
+    sparkles.clear();
+    bullets.clear();
+    shards.clear();
+    key_orbits.clear();
+    door_reveals.clear();
+    blood_drops.clear();
+    splat_marks.clear();
+    count_popups.clear();
+    pickup_popups.clear();
+}
+
 // The first level in full play: bears walking, items, sparkles, popups,
 // bullets, a message and the HUD with keys.
 void enter_busy_level() {
     start_game_headless();
+    clear_effect_lists();
     load_level("level_1.lv2");
     game.state = STATE_PLAYING;
     game.intro_countdown = 0;
@@ -112,18 +136,40 @@ void BM_TickBusyLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_TickBusyLevel)->Unit(benchmark::kMicrosecond);
 
-void BM_Baseline_ProcessStart(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(std::system("/bin/true"));
+// Starts `argv` as a child with its output thrown away and waits for it.
+// No shell in between: only the program itself is timed.
+void run_program(benchmark::State& state, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    int status = 0;
+    if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
+        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        state.SkipWithError(("could not run " + args[0]).c_str());
+    posix_spawn_file_actions_destroy(&quiet);
 }
-BENCHMARK(BM_Baseline_ProcessStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Baseline_ProcessStart(benchmark::State& state) {
+    for (auto _ : state) run_program(state, {"/bin/true"});
+}
+BENCHMARK(BM_Baseline_ProcessStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The whole program: start-up, the catalogue, the title level and its first
-// frame, then straight to shutdown.
+// frame, then straight to shutdown. Its settings stay out of the player's home.
 void BM_StartupToFirstTitleFrame(benchmark::State& state) {
-    const std::string command = "'" + std::string(PAWBRAWL_GAME_DIR) + "/pawbrawl' --headless --ticks 0 >/dev/null 2>&1";
-    for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
+    const std::string scratch = "/tmp/pawbrawl_bench_startup";
+    mkdir(scratch.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    const std::string game = std::string(PAWBRAWL_GAME_DIR) + "/pawbrawl";
+    for (auto _ : state) run_program(state, {game, "--headless", "--ticks", "0"});
 }
-BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToFirstTitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

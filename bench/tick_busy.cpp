@@ -1,7 +1,9 @@
-// One logic tick of play on a busy map (200 bears, 300 items, 100 bullets
-// and 2,000 sparkles) against a tick of the same map with nothing on it.
-// Every iteration starts from the same snapshot, restored outside the timing,
-// so the bears, bullets and sparkles never wander off or die out.
+// Logic ticks of play on a busy map (200 bears, 300 items, 100 bullets and
+// 2,000 sparkles) against ticks of the same map with nothing on it. Every
+// iteration restores the same snapshot outside the timing and then times a
+// batch of ticks, short enough that nothing wanders off or dies out, long
+// enough that pausing the timer costs nothing next to it. The "per_tick"
+// counter is the time of one tick.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
@@ -29,10 +31,15 @@ namespace {
 constexpr int MAP_W = 400;
 constexpr int MAP_H = 30;
 constexpr int FLOOR_ROW = 25;
+// What one unit of busyness puts on the map.
 constexpr int BEARS = 200;
 constexpr int ITEMS = 300;
 constexpr int BULLETS = 100;
 constexpr int SPARKLES = 2000;
+constexpr int TICKS_PER_BATCH = 100;
+// Bears and items stand along the floor from x = 200 over this many pixels
+// (more of them than fit start again at the left).
+constexpr int SPREAD_PX = MAP_W * 16 - 200;
 
 struct Snapshot {
     Level lv;
@@ -60,7 +67,9 @@ void build_map() {
     for (int x = 60; x < MAP_W; x += 60) current_map.cells[x][FLOOR_ROW].boundary = 0;
 }
 
-Snapshot make_world(bool busy) {
+// The map with `busy` units of bears, items, bullets and sparkles on it
+// (0: nothing but the player).
+Snapshot make_world(int busy) {
     std::srand(1);
     level = Level{};
     level.current_map = 1;
@@ -83,22 +92,20 @@ Snapshot make_world(bool busy) {
     splat_marks.clear();
     pickup_popups.clear();
     count_popups.clear();
-    if (busy) {
-        const int kinds[3] = {ENEMY_YELLOW_BEAR, ENEMY_RED_BEAR, ENEMY_BLUE_BEAR};
-        for (int i = 0; i < BEARS; ++i) add_enemy(level, 1, kinds[i % 3], 200 + i * 30, FLOOR_ROW * 16 - 60, false);
-        for (int i = 0; i < ITEMS; ++i) {
-            PowerUp item;
-            item.map = 1;
-            item.kind = 1 + i % 11;
-            item.x = 200.0f + i * 20;
-            item.y = FLOOR_ROW * 16 - 80.0f;
-            level.power_ups.push_back(item);
-        }
-        for (int i = 0; i < BULLETS; ++i)
-            bullets.push_back({40.0f + 2 * i, 200.0f + (i % 20), 2.0f, -1.0f, true});
-        for (int i = 0; i < SPARKLES; ++i)
-            sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
+    const int kinds[3] = {ENEMY_YELLOW_BEAR, ENEMY_RED_BEAR, ENEMY_BLUE_BEAR};
+    for (int i = 0; i < BEARS * busy; ++i)
+        add_enemy(level, 1, kinds[i % 3], 200 + (i * 30) % SPREAD_PX, FLOOR_ROW * 16 - 60, false);
+    for (int i = 0; i < ITEMS * busy; ++i) {
+        PowerUp item;
+        item.map = 1;
+        item.kind = 1 + i % 11;
+        item.x = 200.0f + (i * 20) % SPREAD_PX;
+        item.y = FLOOR_ROW * 16 - 80.0f;
+        level.power_ups.push_back(item);
     }
+    for (int i = 0; i < BULLETS * busy; ++i) bullets.push_back({40.0f + 2 * (i % 100), 200.0f + (i % 20), 2.0f, -1.0f, true});
+    for (int i = 0; i < SPARKLES * busy; ++i)
+        sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
     game.enemies_alive = static_cast<int>(level.enemies.size());
     build_door_markers();
     build_triggers();
@@ -120,21 +127,23 @@ void restore(const Snapshot& s) {
     latches = InputLatches{};
 }
 
-void run_ticks(benchmark::State& state, bool busy) {
+void run_ticks(benchmark::State& state, int busy) {
     start_allegro();
     const Snapshot snapshot = make_world(busy);
     for (auto _ : state) {
         state.PauseTiming();
         restore(snapshot);
         state.ResumeTiming();
-        run_tick();
+        for (int i = 0; i < TICKS_PER_BATCH; ++i) run_tick();
     }
+    state.counters["per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * TICKS_PER_BATCH,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["bears"] = static_cast<double>(level.enemies.size());
     state.counters["sparkles"] = static_cast<double>(sparkles.size());
 }
 
-void BM_TickEmptyMap(benchmark::State& state) { run_ticks(state, false); }
-void BM_TickBusyMap(benchmark::State& state) { run_ticks(state, true); }
+void BM_TickEmptyMap(benchmark::State& state) { run_ticks(state, 0); }
+void BM_TickBusyMap(benchmark::State& state) { run_ticks(state, 1); }
 
 BENCHMARK(BM_TickEmptyMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickBusyMap)->Unit(benchmark::kMicrosecond);

@@ -19,9 +19,11 @@ long last_wait_passes = 0;
 
 namespace {
 
-// Held with another key, these make a chord (Shift+ESC, Alt+Tab); alone they
-// answer no prompt.
-constexpr int MODIFIER_KEYS[] = {KEY_LSHIFT, KEY_RSHIFT, KEY_ALT, KEY_ALTGR, KEY_LWIN, KEY_RWIN};
+// Keys that answer no prompt: the modifiers, which make chords with another
+// key (Shift+ESC, Alt+Tab), and the picture keys, which take a screenshot of
+// what is shown rather than move on from it.
+constexpr int KEYS_THAT_DO_NOT_ANSWER[] = {KEY_LSHIFT, KEY_RSHIFT, KEY_ALT,    KEY_ALTGR,
+                                           KEY_LWIN,   KEY_RWIN,   KEY_F12,    KEY_PRTSCR};
 
 // Between two looks at the devices a wait sleeps this long: a person cannot
 // tell, and the processor is free. A tap shorter than that is still seen
@@ -89,8 +91,8 @@ void clear_menu_rearm_flags() {
 }  // namespace
 
 bool answers_a_prompt(int k) {
-    for (int modifier : MODIFIER_KEYS)
-        if (k == modifier) return false;
+    for (int silent : KEYS_THAT_DO_NOT_ANSWER)
+        if (k == silent) return false;
     return true;
 }
 

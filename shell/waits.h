@@ -14,7 +14,8 @@ void wait_for_key(const std::string& text);
 // the wait starts must be released and pressed again): the prompts promise
 // "any key", and ENTER, the arrows and ESC answer them like the game's own
 // keys. The modifier keys alone do not, so Shift+ESC can reach the quit it
-// stands for (it ends the wait and sets quit_requested).
+// stands for (it ends the wait and sets quit_requested), nor does the
+// screenshot key F12.
 // Headless: prints "message: TEXT" when text is not empty and returns at once.
 void wait_for_button(const std::string& text = "");
 
@@ -35,8 +36,9 @@ struct WaitSource {
     void (*poll)();                        // once per pass, before reading
 };
 
-// Keys that answer a prompt: every key but the modifiers (shift, alt,
-// the Windows keys). The control keys answer: left control is the run key.
+// Keys that answer a prompt: every key but the modifiers (shift, alt, the
+// Windows keys) and F12 / Print Screen. The control keys answer: left
+// control is the run key.
 bool answers_a_prompt(int allegro_key);
 
 // The seen-released rule over `source`: returns the pass (1-based) on which

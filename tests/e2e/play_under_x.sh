@@ -25,7 +25,7 @@ snap() {
 start_game "$game"
 wait_for 150 game_window || fail "no game window appeared"
 sleep 1
-press a                      # ends the start-up wait
+press Return                 # ends the start-up wait (as any key does)
 sleep 1
 snap title
 

@@ -9,6 +9,8 @@
 #include "hud/banners.h"
 #include "hud/hud.h"
 #include "shell/shell.h"
+#include "support/ttf.h"
+#include "tests/common/test_support.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {
@@ -150,4 +152,31 @@ TEST_F(HudTest, BannerTimersCountDownToZero) {
     for (int i = 0; i < 4; ++i) update_banner_timers();
     EXPECT_EQ(game.multi_kill_banner_timer, 0);
     EXPECT_EQ(game.chain_banner_timer, 0);
+}
+
+TEST_F(HudTest, EveryPanelIsShadedAlikeWhateverTheCountTextsDrew) {
+    // The anti-aliased counter texts set blenders of their own; a panel drawn
+    // after one of them must still be the plain half-dark panel.
+    ASSERT_EQ(ttf_init(), 0);
+    hud_font = ttf_load_font((game_dir() + "/fonts/arialbd.ttf").c_str());
+    ASSERT_NE(hud_font, nullptr);
+    stat_bground_image = solid(40, 18, makecol(200, 200, 200));
+    const int sky = makecol(123, 162, 214);
+    int first_panel = -1;
+    for (int lives : {3, 4, 5, 17}) {
+        clear_to_color(draw_buffer, sky);
+        game.lives = lives;
+        game.jewels = 12;
+        draw_hud();
+        const int lives_panel = getpixel(draw_buffer, 13, 12);
+        const int jewel_panel = getpixel(draw_buffer, 257, 12);
+        EXPECT_NE(lives_panel, sky) << lives;
+        EXPECT_EQ(jewel_panel, lives_panel) << "lives " << lives;
+        if (first_panel < 0) first_panel = lives_panel;
+        EXPECT_EQ(lives_panel, first_panel) << "lives " << lives;
+    }
+    destroy_bitmap(stat_bground_image);
+    stat_bground_image = nullptr;
+    ttf_destroy_font(hud_font);
+    hud_font = nullptr;
 }

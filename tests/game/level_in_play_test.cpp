@@ -73,6 +73,10 @@ protected:
         load_catalogue();  // the title level in play, as after start-up
         ASSERT_EQ(game.current_level_name, "title_screen_level.lv2");
     }
+    void TearDown() override {
+        free_catalogue();
+        FlowTest::TearDown();
+    }
     std::string level_file(const std::string& name) const { return data_dir + "/levels and maps/" + name; }
 };
 

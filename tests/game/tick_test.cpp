@@ -3,11 +3,20 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/tick.h"
 #include "gameplay/particles.h"
+#include "gameplay/triggers.h"
+#include "map/editor.h"
+#include "level/map.h"
+#include "shell/waits.h"
+#include "tests/common/test_support.h"
 #include "level/level.h"
 #include "shell/input.h"
 #include "shell/script.h"
@@ -259,4 +268,74 @@ TEST_F(FlowTest, TheRunButtonFiresOncePerPressWithTheGun) {
     latches.run = 1;
     run_tick();
     EXPECT_EQ(bullets.size(), 2u);
+}
+
+TEST_F(FlowTest, TestKeysActOnlyWhileTheDebugOverlayIsOn) {
+    TestLevel lv;
+    lv.cells = {{10, 5, 400001}};  // trigger 1
+    load_test_level(lv);
+    start_playing();
+    script_active = true;
+    struct Case {
+        const char* what;
+        int key;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"U lights trigger 1", KEY_U, [] { return trigger_set.triggers.at(0).on; }},
+        {"keypad 0 gives the gun", KEY_0_PAD, [] { return player.has_gun; }},
+        {"keypad 9 adds a gold key", KEY_9_PAD, [] { return player.gold_keys > 0; }},
+        {"C starts a key orbit", KEY_C, [] { return !key_orbits.empty() || !door_reveals.empty(); }},
+        {"J spawns sparkles", KEY_J, [] { return !sparkles.empty(); }},
+    };
+    for (const Case& c : cases) {
+        for (bool debug : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (debug ? " (debug overlay on)" : " (normal play)"));
+            load_level(lv.name);
+            start_playing();
+            sparkles.clear();
+            key_orbits.clear();
+            game.debug_mode = debug;
+            active_frame = ScriptFrame{};
+            active_frame.keys[c.key] = true;
+            run_tick();
+            EXPECT_EQ(c.acted(), debug);
+            active_frame = ScriptFrame{};
+            run_tick();
+        }
+    }
+}
+
+TEST_F(FlowTest, TheEditorNeverRunsOnTheTitle) {
+    load_test_level();
+    const std::string file = data_dir + "/levels and maps/flat.lv2";
+    const std::string before = read_file_bytes(file);
+    game.state = STATE_TITLE;
+    script_active = true;
+    // F2 on the title does not switch the editor on.
+    active_frame = ScriptFrame{};
+    active_frame.keys[KEY_F2] = true;
+    run_tick();
+    EXPECT_FALSE(game.edit_mode);
+
+    // Left on from play: neither painting nor F4 touches the title's level.
+    game.edit_mode = true;
+    active_frame = ScriptFrame{};
+    active_frame.keys[KEY_F4] = true;
+    active_frame.mouse_x = 40;
+    active_frame.mouse_y = 40;
+    active_frame.mouse_b = 1;
+    editor.selected_code = 18;
+    run_tick();
+    EXPECT_EQ(current_map.cells[2][2].boundary, 0);
+    EXPECT_EQ(read_file_bytes(file), before);
+    EXPECT_EQ(std::count_if(wait_log.begin(), wait_log.end(),
+                            [](const std::string& m) { return m.find("saved") != std::string::npos; }),
+              0);
+
+    // In play the same keys paint and save.
+    start_playing();
+    run_tick();
+    EXPECT_EQ(current_map.cells[2][2].boundary, 18);
+    EXPECT_NE(read_file_bytes(file), before);
 }

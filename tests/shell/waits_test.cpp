@@ -76,6 +76,7 @@ TEST_F(WaitTest, OnlyAFreshPressEndsTheWait) {
         {"held enter must be let go first", {keys({KEY_ENTER}), keys({KEY_ENTER}), keys({}), keys({KEY_ENTER})}, 0, 4},
         {"a shift key alone does not", {keys({}), keys({KEY_LSHIFT}), keys({KEY_RSHIFT})}, 0, 0},
         {"nor alt", {keys({}), keys({KEY_ALT})}, 0, 0},
+        {"nor the screenshot key", {keys({}), keys({KEY_F12})}, 0, 0},
         {"button held then released and pressed", {pad({2}), pad({}), pad({2})}, 4, 3},
         {"button held throughout", {pad({0}), pad({0})}, 4, 0},
         {"fresh button press", {pad({}), pad({3})}, 4, 2},
