@@ -1,6 +1,8 @@
 # Shared by the end-to-end scripts that run the game on a virtual X display.
-# Source it after setting $work (a scratch folder); it starts Xvfb on a free
-# display, exports DISPLAY, replaces xmessage (Allegro's message boxes) with a
+# Source it after setting $work (a scratch folder) and, when the default
+# 640x480x24 screen will not do, $x_screen (WIDTHxHEIGHTxDEPTH); it starts Xvfb
+# on a free display, exports DISPLAY, points XDG_CONFIG_HOME and XDG_DATA_HOME
+# into $work (the player's own files stay out of $HOME), replaces xmessage (Allegro's message boxes) with a
 # stand-in that records the text in $work/messages.log and returns at once,
 # and cleans everything up on exit. Provides wait_for, press, start_game,
 # game_ended and fail.
@@ -35,7 +37,8 @@ for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 0; }
 done
 
-mkdir -p "$work/bin"
+mkdir -p "$work/bin" "$work/config" "$work/data"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 cat >"$work/bin/xmessage" <<STANDIN
 #!/bin/sh
 for last; do :; done
@@ -44,7 +47,7 @@ STANDIN
 chmod +x "$work/bin/xmessage"
 
 # A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${x_screen:-640x480x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   display=$(tr -d '[:space:]' <"$work/display" 2>/dev/null)
