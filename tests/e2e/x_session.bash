@@ -77,7 +77,16 @@ press() {
   for ((i = ${#keys[@]} - 1; i >= 0; i--)); do xdotool keyup "${keys[i]}"; done
 }
 
-game_window() { xdotool search --class allegro >/dev/null 2>&1; }
+# The game's window is there; the pointer is put over it, since without a
+# window manager the keys go to the window under the pointer (a window that
+# fits the desktop no longer covers all of it).
+game_window() {
+  local id
+  id=$(xdotool search --class allegro 2>/dev/null | head -1)
+  [ -n "$id" ] || return 1
+  xdotool mousemove --window "$id" 8 8 >/dev/null 2>&1
+  return 0
+}
 game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 
 # Starts the executable $1 (more arguments are its options) in the background.
