@@ -25,6 +25,12 @@ constexpr int FRAME_DEPTH = 16;
 
 std::atomic<bool> focus_lost{false};
 
+// A copy of the frame on the screen now, so an unchanged row (most of them
+// in the pause menu) is not sent to the display again. Emptied whenever the
+// screen is new.
+BITMAP* frame_on_screen = nullptr;
+bool frame_on_screen_valid = false;
+
 void on_switch_out() { focus_lost.store(true); }
 
 // The screen depths worth trying, best first: the desktop's own (no
@@ -81,6 +87,7 @@ void settle_new_mode() {
     display.open = real_system_running() && screen;
     // makecol, create_bitmap and load_bitmap follow this, not the screen.
     set_color_depth(FRAME_DEPTH);
+    frame_on_screen_valid = false;
     if (!display.open) return;
     set_window_title(WINDOW_TITLE);
     clear_to_color(screen, 0);
@@ -230,7 +237,21 @@ void toggle_display_mode() {
 
 void present_on_display(BITMAP* frame) {
     if (!display.open || !screen || !frame) return;
-    present_scaled(frame, screen, display.scale, display.x, display.y);
+    if (!frame_on_screen) frame_on_screen = create_bitmap_ex(16, frame->w, frame->h);
+    if (!frame_on_screen_valid || !frame_on_screen) {
+        present_scaled(frame, screen, display.scale, display.x, display.y);
+        if (frame_on_screen) blit(frame, frame_on_screen, 0, 0, 0, 0, frame->w, frame->h);
+        frame_on_screen_valid = frame_on_screen != nullptr;
+        return;
+    }
+    present_changes(frame, frame_on_screen, screen, display.scale, display.x, display.y);
+}
+
+void close_display() {
+    if (frame_on_screen) destroy_bitmap(frame_on_screen);
+    frame_on_screen = nullptr;
+    frame_on_screen_valid = false;
+    display.open = false;
 }
 
 int display_mouse_x() {

@@ -64,6 +64,9 @@ void toggle_display_mode();
 // Puts the 16-bit frame on the screen at the display's placement.
 void present_on_display(BITMAP* frame);
 
+// Frees what presenting keeps (shutdown).
+void close_display();
+
 // The mouse in game pixels (0..319, 0..239) at any scale and placement.
 int display_mouse_x();
 int display_mouse_y();

@@ -103,7 +103,25 @@ uint32_t converted_colour(int colour16, int depth) {
     return static_cast<uint32_t>(makecol_depth(depth, r, g, b));
 }
 
+namespace {
+
+void present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);
+
+}  // namespace
+
 void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y) {
+    present_rows(frame, nullptr, target, scale, x, y);
+}
+
+void present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
+    if (previous && (previous->w != frame->w || previous->h != frame->h || bitmap_color_depth(previous) != FRAME_DEPTH))
+        previous = nullptr;
+    present_rows(frame, previous, target, scale, x, y);
+}
+
+namespace {
+
+void present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
     if (!frame || !target || scale < 1) return;
     const int depth = bitmap_color_depth(target);
     if (bitmap_color_depth(frame) != FRAME_DEPTH || (depth != 16 && depth != 24 && depth != 32)) {
@@ -127,7 +145,12 @@ void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y) {
     const int left = x + first_col * scale;
 
     acquire_bitmap(target);
+    const size_t frame_row_bytes = static_cast<size_t>(frame->w) * 2;
     for (int fy = first_row; fy < rows; ++fy) {
+        if (previous) {
+            if (std::memcmp(previous->line[fy], frame->line[fy], frame_row_bytes) == 0) continue;
+            std::memcpy(previous->line[fy], frame->line[fy], frame_row_bytes);
+        }
         const uint16_t* in = reinterpret_cast<const uint16_t*>(frame->line[fy]) + first_col;
         switch (depth) {
         case 32: widen_row_32(in, width, scale, lut, reinterpret_cast<uint32_t*>(row.data())); break;
@@ -143,3 +166,5 @@ void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y) {
     bmp_unwrite_line(target);
     release_bitmap(target);
 }
+
+}  // namespace

@@ -17,3 +17,8 @@ uint32_t converted_colour(int colour16, int depth);
 // 16 bit, or a target of another depth than 16, 24 or 32, falls back to
 // Allegro's stretch_blit.
 void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y);
+
+// As present_scaled, but only the frame rows that differ from `previous` (a
+// 16-bit copy of the frame presented last, same size) are drawn, and
+// `previous` is brought up to date. An unchanged frame costs one comparison.
+void present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);

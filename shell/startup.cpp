@@ -369,5 +369,6 @@ void shut_down() {
     free_catalogue();
     clear_map(current_map);  // the map in play owns its background images
     free_visible_stand_in();
+    close_display();
     ttf_exit();
 }

@@ -1,8 +1,10 @@
 # Shared by the end-to-end scripts that run the game on a virtual X display.
-# Source it after setting $work (a scratch folder); it starts Xvfb on a free
-# display, exports DISPLAY, replaces xmessage (Allegro's message boxes) with a
+# Source it after setting $work (a scratch folder) and, when the default
+# 640x480x24 screen will not do, $x_screen (WIDTHxHEIGHTxDEPTH); it starts Xvfb
+# on a free display, exports DISPLAY, points XDG_CONFIG_HOME and XDG_DATA_HOME
+# into $work (the player's own files stay out of $HOME; $shots_dir is where
+# F12 saves), replaces xmessage (Allegro's message boxes) with a
 # stand-in that records the text in $work/messages.log and returns at once,
-# points the player's XDG folders into $work ($shots_dir is where F12 saves),
 # and cleans everything up on exit. Provides wait_for, press, start_game,
 # game_ended and fail.
 
@@ -37,10 +39,9 @@ for tool in Xvfb xdotool python3; do
 done
 
 # The player's folders (settings, saves, screenshots) live in the scratch folder.
+mkdir -p "$work/bin" "$work/config" "$work/data"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 shots_dir="$XDG_DATA_HOME/pawbrawl/screenshots"
-
-mkdir -p "$work/bin"
 cat >"$work/bin/xmessage" <<STANDIN
 #!/bin/sh
 for last; do :; done
@@ -49,7 +50,7 @@ STANDIN
 chmod +x "$work/bin/xmessage"
 
 # A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${x_screen:-640x480x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   display=$(tr -d '[:space:]' <"$work/display" 2>/dev/null)
@@ -79,7 +80,16 @@ press() {
   for ((i = ${#keys[@]} - 1; i >= 0; i--)); do xdotool keyup "${keys[i]}"; done
 }
 
-game_window() { xdotool search --class allegro >/dev/null 2>&1; }
+# The game's window is there; the pointer is put over it, since without a
+# window manager the keys go to the window under the pointer (a window that
+# fits the desktop no longer covers all of it).
+game_window() {
+  local id
+  id=$(xdotool search --class allegro 2>/dev/null | head -1)
+  [ -n "$id" ] || return 1
+  xdotool mousemove --window "$id" 8 8 >/dev/null 2>&1
+  return 0
+}
 game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 
 # Starts the executable $1 (more arguments are its options) in the background.

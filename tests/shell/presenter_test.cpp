@@ -86,4 +86,22 @@ TEST(Presenter, ATargetTooSmallGetsTheWholeBlocksThatFitAndNoMore) {
     destroy_bitmap(frame);
 }
 
+TEST(Presenter, OnlyChangedRowsAreSentAgain) {
+    BITMAP* frame = every_colour_frame();
+    BITMAP* previous = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+    blit(frame, previous, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    BITMAP* target = create_bitmap_ex(32, SCREEN_WIDTH * 2, SCREEN_HEIGHT * 2);
+    const int sentinel = makecol_depth(32, 1, 2, 3);
+    clear_to_color(target, sentinel);
+    _putpixel16(frame, 17, 101, 0x0841);  // one pixel of row 101 changes
+    present_changes(frame, previous, target, 2, 0, 0);
+    EXPECT_EQ(getpixel(target, 0, 0), sentinel) << "an unchanged row is left alone";
+    EXPECT_EQ(static_cast<uint32_t>(getpixel(target, 35, 203)), converted_colour(0x0841, 32));
+    EXPECT_EQ(static_cast<uint32_t>(getpixel(target, 0, 202)), converted_colour(_getpixel16(frame, 0, 101), 32));
+    EXPECT_EQ(_getpixel16(previous, 17, 101), 0x0841) << "the copy follows the frame";
+    destroy_bitmap(target);
+    destroy_bitmap(previous);
+    destroy_bitmap(frame);
+}
+
 }  // namespace
