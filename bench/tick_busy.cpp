@@ -150,8 +150,6 @@ BENCHMARK(BM_TickBusyMap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
-
 // --- Ten times as busy: 2,000 bears, 3,000 items, 1,000 bullets and 20,000
 // sparkles spread over the whole 400-cell map, the bullets at the bears'
 // height so that some of them hit. Beside the whole tick, the bullet step
@@ -163,23 +161,23 @@ constexpr int BEARS_10X = 2000;
 constexpr int ITEMS_10X = 3000;
 constexpr int BULLETS_10X = 1000;
 constexpr int SPARKLES_10X = 20000;
-constexpr int SPREAD_PX = MAP_W * 16 - 400;
+constexpr int SPREAD_10X_PX = MAP_W * 16 - 400;
 
 Snapshot make_world_10x() {
-    make_world(false);
+    make_world(0);
     const int kinds[3] = {ENEMY_YELLOW_BEAR, ENEMY_RED_BEAR, ENEMY_BLUE_BEAR};
     for (int i = 0; i < BEARS_10X; ++i)
-        add_enemy(level, 1, kinds[i % 3], 200 + (i * 37) % SPREAD_PX, FLOOR_ROW * 16 - 60 - (i % 4) * 20, false);
+        add_enemy(level, 1, kinds[i % 3], 200 + (i * 37) % SPREAD_10X_PX, FLOOR_ROW * 16 - 60 - (i % 4) * 20, false);
     for (int i = 0; i < ITEMS_10X; ++i) {
         PowerUp item;
         item.map = 1;
         item.kind = 1 + i % 11;
-        item.x = 200.0f + static_cast<float>((i * 23) % SPREAD_PX);
+        item.x = 200.0f + static_cast<float>((i * 23) % SPREAD_10X_PX);
         item.y = FLOOR_ROW * 16 - 80.0f;
         level.power_ups.push_back(item);
     }
     for (int i = 0; i < BULLETS_10X; ++i)
-        bullets.push_back({40.0f + static_cast<float>((i * 41) % SPREAD_PX), FLOOR_ROW * 16 - 50.0f + (i % 30), 2.0f,
+        bullets.push_back({40.0f + static_cast<float>((i * 41) % SPREAD_10X_PX), FLOOR_ROW * 16 - 50.0f + (i % 30), 2.0f,
                            -1.0f, true});
     for (int i = 0; i < SPARKLES_10X; ++i)
         sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
@@ -237,3 +235,5 @@ BENCHMARK(BM_BulletHits10xBucketed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletHits10xAllPairs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
