@@ -136,6 +136,9 @@ void wait_for_button(const std::string& text) {
     }
     show_visible_surface();
     last_wait_passes = run_button_wait(real_source, 0);
+    // Keys tapped while the prompt was up belong to the prompt: an F12 or a
+    // jump pressed during the wait must not act once play resumes.
+    forget_pending_taps();
 }
 
 void wait_for_key(const std::string& text) {
@@ -154,6 +157,7 @@ void wait_for_key(const std::string& text) {
     } else {
         last_wait_passes = run_button_wait(real_source, 0);
     }
+    forget_pending_taps();
 }
 
 void show_alert(const std::string& text) {
