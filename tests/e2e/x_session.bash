@@ -3,7 +3,8 @@
 # display, exports DISPLAY, replaces xmessage (Allegro's message boxes) with a
 # stand-in that records the text in $work/messages.log and returns at once,
 # points the player's XDG folders into $work ($shots_dir is where F12 saves),
-# and cleans everything up on exit. Provides wait_for, press, start_game,
+# and cleans everything up on exit. The screen is $x_screen when set (default
+# 640x480x24). Provides wait_for, press, start_game,
 # game_ended and fail.
 
 xvfb_pid=""
@@ -49,7 +50,7 @@ STANDIN
 chmod +x "$work/bin/xmessage"
 
 # A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${x_screen:-640x480x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   display=$(tr -d '[:space:]' <"$work/display" 2>/dev/null)
