@@ -25,6 +25,8 @@
 #include "game/resources.h"
 #include "game/tick.h"
 #include "gameplay/items.h"
+#include "level/map.h"
+#include "map/map_draw.h"
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
 #include "shell/shell.h"
@@ -102,6 +104,45 @@ void BM_FrameBusyLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameBusyLevel)->Unit(benchmark::kMicrosecond);
+
+// The first level's parallax backgrounds over the whole screen, copy by copy
+// as a frame draws them: Allegro's masked_blit (the baseline) against our
+// masked copy, which must give the same pixels.
+using CopyFunction = void (*)(BITMAP*, BITMAP*, int, int);
+void blit_copy(BITMAP* image, BITMAP* target, int x, int y) {
+    masked_blit(image, target, 0, 0, x, y, image->w, image->h);
+}
+
+void draw_level_backgrounds(CopyFunction copy) {
+    for (const Background& bg : current_map.backgrounds) {
+        if (!bg.image) continue;
+        BITMAP* image = bg.image;
+        int sx = static_cast<int>(bg.scroll_x) + bg.x_offset, sy = static_cast<int>(bg.scroll_y) + bg.y_offset;
+        if (bg.loop_x) sx = (sx % image->w > 0) ? sx % image->w - image->w : sx % image->w;
+        if (bg.loop_y) sy = (sy % image->h > 0) ? sy % image->h - image->h : sy % image->h;
+        const int last_x = bg.loop_x ? SCREEN_WIDTH : sx + 1, last_y = bg.loop_y ? SCREEN_HEIGHT : sy + 1;
+        for (int cx = sx; cx < last_x; cx += image->w)
+            for (int cy = sy; cy < last_y; cy += image->h) copy(image, draw_buffer, cx, cy);
+    }
+}
+
+void BM_Baseline_BackgroundsMaskedBlit(benchmark::State& state) {
+    enter_busy_level();
+    for (auto _ : state) {
+        draw_level_backgrounds(blit_copy);
+        benchmark::DoNotOptimize(draw_buffer->line[0][0]);
+    }
+}
+BENCHMARK(BM_Baseline_BackgroundsMaskedBlit)->Unit(benchmark::kMicrosecond);
+
+void BM_BackgroundsMaskedCopy(benchmark::State& state) {
+    enter_busy_level();
+    for (auto _ : state) {
+        draw_level_backgrounds(masked_copy);
+        benchmark::DoNotOptimize(draw_buffer->line[0][0]);
+    }
+}
+BENCHMARK(BM_BackgroundsMaskedCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameTitle(benchmark::State& state) {
     start_game_headless();

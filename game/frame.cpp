@@ -35,7 +35,7 @@ int wrap_start(int start, int size) {
     return start;
 }
 
-void copy_at(BITMAP* image, int x, int y) { masked_blit(image, draw_buffer, 0, 0, x, y, image->w, image->h); }
+void copy_at(BITMAP* image, int x, int y) { masked_copy(image, draw_buffer, x, y); }
 
 int colour_of(int32_t rgb) { return makecol((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 

@@ -11,6 +11,7 @@
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "hud/banners.h"
+#include "shell/display.h"
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/settings.h"
@@ -88,6 +89,7 @@ void change(int row, int direction) {
             return;
     }
     persist();
+    if (row == OPTIONS_DISPLAY || row == OPTIONS_SCALE) apply_display_settings();
     if (row == OPTIONS_EFFECTS || row == OPTIONS_MUSIC) pop_sound();
 }
 
@@ -161,6 +163,7 @@ void act(int row) {
         case OPTIONS_DEFAULTS:
             settings = default_settings();
             persist();
+            apply_display_settings();
             show_message("the default settings are back", MESSAGE_WHITE);
             break;
         case OPTIONS_BACK:

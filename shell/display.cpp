@@ -210,15 +210,14 @@ bool open_display(const DisplayRequest& request, std::string* notice) {
     return true;
 }
 
-void toggle_display_mode() {
-    if (!display.open) return;
-    DisplayRequest request;
-    request.mode = display.mode == DisplayMode::Fullscreen ? DisplayMode::Windowed : DisplayMode::Fullscreen;
-    request.scale = settings.scale;
+namespace {
+
+// Reopens the display as `request` asks, keeping the game as it is; back to
+// the mode of a moment ago when nothing at all could be set.
+void switch_display(const DisplayRequest& request) {
     const DisplayState before = display;
     std::string notice;
     if (!open_display(request, &notice)) {
-        // Nothing could be set: go back to what worked a moment ago.
         DisplayRequest back;
         back.mode = before.mode;
         back.scale = before.mode == DisplayMode::Windowed ? before.scale : settings.scale;
@@ -227,12 +226,41 @@ void toggle_display_mode() {
     if (!notice.empty()) fprintf(stderr, "pawbrawl: %s\n", notice.c_str());
     // The keys of the switch were let go in the old window: forget them.
     for (int k : {KEY_ALT, KEY_ALTGR, KEY_ENTER, KEY_F11}) key[k] = 0;
+    if (draw_buffer) present_on_display(draw_buffer);
+}
+
+}  // namespace
+
+void toggle_display_mode() {
+    if (!display.open) return;
+    DisplayRequest request;
+    request.mode = display.mode == DisplayMode::Fullscreen ? DisplayMode::Windowed : DisplayMode::Fullscreen;
+    request.scale = settings.scale;
+    switch_display(request);
     if (display.mode != settings.display_mode) {
         settings.display_mode = display.mode;
         std::string error;
         if (!save_settings(&error)) fprintf(stderr, "pawbrawl: %s\n", error.c_str());
     }
-    if (draw_buffer) present_on_display(draw_buffer);
+}
+
+bool display_request_for_settings(const DisplayState& now, const Settings& wanted, int desk_w, int desk_h,
+                                  DisplayRequest* request) {
+    DisplayRequest r;
+    r.mode = wanted.display_mode;
+    r.scale = wanted.scale;
+    if (request) *request = r;
+    if (now.mode != wanted.display_mode) return true;
+    if (now.mode == DisplayMode::Fullscreen) return false;
+    return window_scale_for(wanted.scale, desk_w, desk_h, nullptr) != now.scale;
+}
+
+void apply_display_settings() {
+    if (!display.open) return;
+    int desk_w = 0, desk_h = 0;
+    desktop_size(&desk_w, &desk_h);
+    DisplayRequest request;
+    if (display_request_for_settings(display, settings, desk_w, desk_h, &request)) switch_display(request);
 }
 
 void present_on_display(BITMAP* frame) {

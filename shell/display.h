@@ -61,6 +61,17 @@ bool open_display(const DisplayRequest& request, std::string* notice);
 // choice is saved in the settings. Shows the last frame again at once.
 void toggle_display_mode();
 
+// The display the settings ask for, when it differs from the one open now
+// (`now`, on a desktop of desk_w x desk_h): another mode, or in a window
+// another scale. A scale change while in full screen is only stored: the
+// full screen always shows the largest scale that fits.
+bool display_request_for_settings(const DisplayState& now, const Settings& wanted, int desk_w, int desk_h,
+                                  DisplayRequest* request);
+
+// The options screen changed the display settings: switch to them at once,
+// the same way ALT+ENTER does (nothing when headless, or nothing differs).
+void apply_display_settings();
+
 // Puts the 16-bit frame on the screen at the display's placement.
 void present_on_display(BITMAP* frame);
 

@@ -7,7 +7,7 @@ packages=(
   liballegro4-dev libfreetype-dev fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev libgif-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils x11-apps
   desktop-file-utils appstream dpkg-dev
 )
 missing=()

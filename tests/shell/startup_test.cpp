@@ -380,3 +380,41 @@ TEST_F(StartupTest, ShutdownFreesTheFrameBuffersOnceInEitherMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a change in Options switches on a 1920 x 1080 desktop (best fit 4x).
+TEST(DisplaySettings, OnlyADifferentModeOrWindowScaleSwitches) {
+    struct Case {
+        const char* what;
+        DisplayMode now_mode;
+        int now_scale;
+        DisplayMode wanted_mode;
+        int wanted_scale;
+        bool switches;
+    };
+    const Case cases[] = {
+        {"nothing changed", DisplayMode::Windowed, 4, DisplayMode::Windowed, 0, false},
+        {"the same scale, named", DisplayMode::Windowed, 4, DisplayMode::Windowed, 4, false},
+        {"window to full screen", DisplayMode::Windowed, 4, DisplayMode::Fullscreen, 0, true},
+        {"full screen to window", DisplayMode::Fullscreen, 4, DisplayMode::Windowed, 0, true},
+        {"a smaller window", DisplayMode::Windowed, 4, DisplayMode::Windowed, 2, true},
+        {"back to best fit", DisplayMode::Windowed, 2, DisplayMode::Windowed, 0, true},
+        {"too big: still the largest that fits", DisplayMode::Windowed, 4, DisplayMode::Windowed, 7, false},
+        {"scale in full screen is only stored", DisplayMode::Fullscreen, 4, DisplayMode::Fullscreen, 2, false},
+    };
+    for (const Case& c : cases) {
+        DisplayState now;
+        now.mode = c.now_mode;
+        now.scale = c.now_scale;
+        Settings wanted;
+        wanted.display_mode = c.wanted_mode;
+        wanted.scale = c.wanted_scale;
+        DisplayRequest request;
+        EXPECT_EQ(display_request_for_settings(now, wanted, 1920, 1080, &request), c.switches) << c.what;
+        EXPECT_EQ(request.mode, c.wanted_mode) << c.what;
+        EXPECT_EQ(request.scale, c.wanted_scale) << c.what;
+    }
+}
+
+}  // namespace
