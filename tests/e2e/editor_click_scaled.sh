@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The map editor in a window at 4x on a 1920x1080 desktop: a click with the
+# real mouse at the window position of a game pixel paints the cell under
+# that pixel, and F4 saves it.
+# Usage: editor_click_scaled.sh path/to/pawbrawl
+set -u
+game=${1:?usage: editor_click_scaled.sh path/to/pawbrawl}
+game=$(readlink -f "$game")
+
+work=$(mktemp -d /tmp/pawbrawl_e2e_XXXXXX)
+x_screen=1920x1080x24
+source "$(dirname "$0")/x_session.bash"
+
+# Play a copy, so saving never touches the build's own level files.
+cp -r "$(dirname "$game")" "$work/game"
+level="$work/game/levels and maps/level_1.lv2"
+cp "$level" "$work/level_before.lv2"
+
+start_game "$work/game/pawbrawl" --level level_1.lv2
+wait_for 150 game_window || fail "no game window appeared"
+sleep 1
+press a             # ends the start-up wait
+sleep 3             # the intro countdown runs out
+press F2
+sleep 0.5
+for _ in 1 2 3; do press KP_Add; sleep 0.2; done   # selected code 0 -> 3
+
+id=$(xdotool search --class allegro | head -1)
+size=$(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+[ "$size" = "1280x960" ] || fail "the window is $size, not 1280x960"
+# Game pixel (100, 72) is cell (6, 4) while the camera is at the map's corner;
+# at 4x it is window pixel (400..403, 288..291).
+xdotool mousemove --window "$id" 402 290
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+press F4
+sleep 1
+press a             # the saved notice waits for a key
+sleep 0.5
+press Shift_L Escape
+wait_game_end 100 || fail "Shift+ESC did not end the game"
+
+python3 - "$work/level_before.lv2" "$level" <<'PY' || fail "the click did not paint the cell under the pointer"
+import re, sys
+
+def boundaries(path):
+    text = open(path, encoding="latin-1").read()
+    block = text.split("[map 1]", 1)[1]
+    width = int(re.search(r"width: *(-?\d+)", block).group(1))
+    height = int(re.search(r"height: *(-?\d+)", block).group(1))
+    grid = block.split("[boundrys]", 1)[1].split()[: width * height]
+    return width, [int(v) for v in grid]
+
+width, before = boundaries(sys.argv[1])
+_, after = boundaries(sys.argv[2])
+changed = [(i % width, i // width, after[i]) for i, (a, b) in enumerate(zip(before, after)) if a != b]
+print("cells changed:", changed)
+if changed != [(6, 4, 3)]:
+    sys.exit("expected exactly cell (6, 4) painted with code 3")
+PY
+echo "PASS"
