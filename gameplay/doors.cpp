@@ -10,7 +10,7 @@
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "gameplay/particles.h"
-#include "gameplay/probe.h"
+#include "actors/physics.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "map/transitions.h"

@@ -5,7 +5,7 @@
 #include "game/game_status.h"
 #include "game/resources.h"
 #include "game/sounds.h"
-#include "gameplay/probe.h"
+#include "actors/physics.h"
 #include "gameplay/stomps.h"
 #include "level/level.h"
 #include "shell/shell.h"

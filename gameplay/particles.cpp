@@ -10,7 +10,7 @@
 #include "game/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
-#include "gameplay/probe.h"
+#include "actors/physics.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "shell/input.h"
@@ -55,8 +55,10 @@ constexpr float REVEAL_RADIUS = 100.0f;
 float uniform(float a, float b) { return a + (std::rand() % 32768) / 32767.0f * (b - a); }
 int uniform_int(int a, int b) { return b < a ? a : a + std::rand() % (b - a + 1); }
 
-int snap_down(float y) { return TILE_SIZE * ((to_px(y + 8) + 1) / TILE_SIZE) - 1; }
-int snap_up(float y) { return TILE_SIZE * ((to_px(y - 8) - 1) / TILE_SIZE + 1) + 1; }
+// Points have no extent: they settle on the last pixel before a cell, or one
+// pixel past the first pixel after it.
+int snap_down(float y) { return snap_before_cell(y, 0); }
+int snap_up(float y) { return snap_after_cell(y) + 1; }
 
 // Point bounce against floors and ceilings, as sparkles do it. Returns 1 on a
 // floor, 2 on a ceiling, 0 otherwise. `factor` multiplies vy; the snap uses
@@ -358,7 +360,7 @@ void break_blocks() {
     for (Bullet& b : bullets) {
         const int x = to_px(b.x), y = to_px(b.y);
         if (boundary_at(x, y) != CODE_DESTRUCTIBLE) continue;
-        const int cx = x / TILE_SIZE, cy = y / TILE_SIZE;
+        const int cx = px_to_cell(x), cy = px_to_cell(y);
         if (cx < 0 || cx >= MAP_MAX_WIDTH || cy < 0 || cy >= MAP_MAX_HEIGHT) continue;
         current_map.cells[cx][cy].boundary = CODE_NONE;
         break_into_shards(b);

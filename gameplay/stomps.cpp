@@ -11,7 +11,7 @@
 #include "game/sounds.h"
 #include "gameplay/enemies.h"
 #include "gameplay/particles.h"
-#include "gameplay/probe.h"
+#include "actors/physics.h"
 #include "level/level.h"
 #include "map/tiles.h"
 #include "shell/shell.h"

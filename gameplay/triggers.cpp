@@ -9,7 +9,7 @@
 #include "gameplay/enemies.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"
-#include "gameplay/probe.h"
+#include "actors/physics.h"
 #include "gameplay/stomps.h"
 #include "level/level.h"
 #include "level/map.h"
