@@ -176,17 +176,16 @@ void pause_menu_step() {
         switch (game.menu_selection) {
             case 1:
                 game.state = game.state_before_pause;
-                clock_ticks.store(game.paused_clock);
-                game.clock_paused = false;
+                resume_clock(game.paused_clock);
                 break;
             case 2:
                 game.state = STATE_INTRO;
-                game.clock_paused = false;
+                drop_clock_pause();
                 show_loading_picture();
                 restart_level();
                 break;
             case 3:
-                game.clock_paused = false;
+                drop_clock_pause();
                 show_loading_picture();
                 exit_to_title();
                 game.menu = MENU_TITLE;

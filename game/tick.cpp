@@ -140,8 +140,7 @@ void pause_key() {
                 game.state = STATE_PAUSED;
                 game.menu = MENU_PAUSE;
                 game.menu_selection = 1;
-                game.paused_clock = clock_ticks.load();
-                game.clock_paused = true;
+                game.paused_clock = pause_clock();
                 break;
             case STATE_FINISHED:
                 pause_sound();
@@ -149,8 +148,7 @@ void pause_key() {
             case STATE_PAUSED:
                 unpause_sound();
                 game.state = game.state_before_pause;
-                clock_ticks.store(game.paused_clock);
-                game.clock_paused = false;
+                resume_clock(game.paused_clock);
                 break;
             default:
                 break;
@@ -233,7 +231,7 @@ void run_tick() {
 
     if (player.health <= 0) {
         death_sound();
-        game.lives -= 1;
+        lose_life();
         restart_level();
     }
     if (game.lives < 0) game.lives = 0;

@@ -1,12 +1,12 @@
 #include "gameplay/enemies.h"
 
+#include "actors/camera.h"
+#include "actors/physics.h"
 #include "game/game_status.h"
 #include "game/resources.h"
 #include "game/sounds.h"
-#include "actors/physics.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "actors/camera.h"
 #include "shell/shell.h"
 
 namespace {
@@ -212,7 +212,7 @@ void kill_fallen_enemies() {
     for (Enemy& enemy : level.enemies) {
         if (!enemy_in_play(enemy) || !(enemy.body.y > bottom)) continue;
         enemy.body.health = 0;
-        game.enemies_alive -= 1;
+        count_lost_bear();
         splat_sound();
     }
 }

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "actors/camera.h"
+#include "actors/physics.h"
 #include "actors/player.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
-#include "actors/physics.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "shell/input.h"
