@@ -5,6 +5,7 @@
 #include "game/game_status.h"
 #include "game/sounds.h"
 #include "map/tiles.h"
+#include "shell/input.h"
 
 Player player;
 
@@ -139,15 +140,13 @@ void stomp_bounce() {
 }
 
 bool player_run_button(bool run) {
+    const bool fresh = fresh_press(run, game.fire_armed);
     if (!run) {
         use_walk_speed();
-        game.fire_armed = true;
         return false;
     }
     use_run_speed();
-    const bool fire = player.has_gun && game.fire_armed;
-    game.fire_armed = false;
-    return fire;
+    return player.has_gun && fresh;
 }
 
 void player_direction(bool left, bool right) {

@@ -210,15 +210,7 @@ struct TestKey {
 };
 TestKey test_keys[3] = {{KEY_C, true}, {KEY_D, true}, {KEY_J, true}};
 
-bool fresh_press(TestKey& k) {
-    if (!key_down(k.key)) {
-        k.armed = true;
-        return false;
-    }
-    if (!k.armed) return false;
-    k.armed = false;
-    return true;
-}
+bool pressed_afresh(TestKey& k) { return fresh_key_press(k.key, k.armed); }
 
 void draw_centred(BITMAP* image, int x, int y) {
     if (image) draw_sprite(draw_buffer, image, x - image->w / 2, y - image->h / 2);
@@ -387,9 +379,9 @@ void update_blood() {
 }
 
 void effect_test_keys() {
-    if (fresh_press(test_keys[0])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_KEY);
-    if (fresh_press(test_keys[1])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_SILVER_KEY);
-    if (fresh_press(test_keys[2])) spawn_sparkles(player_centre_xf(), player_centre_yf(), 0, 0, 20, 3, 10, 20, 50);
+    if (pressed_afresh(test_keys[0])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_KEY);
+    if (pressed_afresh(test_keys[1])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_SILVER_KEY);
+    if (pressed_afresh(test_keys[2])) spawn_sparkles(player_centre_xf(), player_centre_yf(), 0, 0, 20, 3, 10, 20, 50);
 }
 
 void clear_map_effects() {
