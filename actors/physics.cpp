@@ -25,21 +25,21 @@ bool probe_rows(int top, int height, Probe probe) {
 
 int collide_x() {
     Player& p = player;
-    const int top = (int)p.y;
+    const int top = to_px(p.y);
     if (p.vx > 0) {
-        const int px = (int)(p.x + p.vx) + p.width + 1;
+        const int px = to_px(p.x + p.vx) + p.width + 1;
         const int lowest = p.ramp != -1 ? ramp_probe_floor(p.ramp, px) : 1 << 30;
         if (probe_rows(top, p.height, [&](int row) { return solid_left(boundary_at(px, std::min(row, lowest))); })) {
             p.vx = 0;
-            p.x = (float)(TILE_SIZE * (((int)(p.x + 8) + p.width + 1) / TILE_SIZE) - p.width - 1);
+            p.x = static_cast<float>(snap_beside_cell_on_left(p.x, p.width));
             return HIT_WALL_RIGHT;
         }
     } else if (p.vx < 0) {
-        const int px = (int)(p.x + p.vx) - 1;
+        const int px = to_px(p.x + p.vx) - 1;
         const int lowest = p.ramp != -1 ? ramp_probe_floor(p.ramp, px) : 1 << 30;
         if (probe_rows(top, p.height, [&](int row) { return solid_right(boundary_at(px, std::min(row, lowest))); })) {
             p.vx = 0;
-            p.x = (float)(TILE_SIZE * (((int)(p.x - 8) - 1) / TILE_SIZE + 1));
+            p.x = static_cast<float>(snap_beside_cell_on_right(p.x));
             return HIT_WALL_LEFT;
         }
     }
@@ -53,12 +53,12 @@ int collide_y() {
     if (p.vy > 0) {
         // A ladder reaching down through a floor can be climbed down.
         const bool ladder_below =
-            climbing && boundary_at(centre_x, (int)(p.y + p.height + p.vy + 1)) == CODE_LADDER;
+            climbing && boundary_at(centre_x, to_px(p.y + p.height + p.vy + 1)) == CODE_LADDER;
         bool ahead = false, now = false;
-        const int ahead_row = (int)(p.y + p.vy) + p.height + 1;
-        const int now_row = (int)p.y + p.height;
+        const int ahead_row = to_px(p.y + p.vy) + p.height + 1;
+        const int now_row = to_px(p.y) + p.height;
         for (int i = 0; i < p.width; ++i) {
-            const int px = (int)p.x + i;
+            const int px = to_px(p.x) + i;
             if (solid_top(boundary_at(px, ahead_row))) ahead = true;
             if (solid_top(boundary_at(px, now_row))) now = true;
         }
@@ -66,15 +66,15 @@ int collide_y() {
         // Feet already inside a surface are not held by it: floors can be
         // passed from below and from inside.
         if (ahead && !now) {
-            const int row = (int)(p.y + p.vy + 8) + p.height + 4;
-            const int32_t codes[3] = {boundary_at((int)p.x, row), boundary_at(centre_x, row),
-                                      boundary_at((int)(p.x + p.width), row)};
+            const int row = to_px(p.y + p.vy + 8) + p.height + 4;
+            const int32_t codes[3] = {boundary_at(to_px(p.x), row), boundary_at(centre_x, row),
+                                      boundary_at(to_px(p.x + p.width), row)};
             bool any_trigger = false;
             for (int32_t c : codes) any_trigger = any_trigger || is_trigger(c);
             if (any_trigger)
                 for (int32_t c : codes)
                     if (is_trigger(c)) activate_trigger(c - TRIGGER_BASE);
-            p.y = (float)(TILE_SIZE * (((int)(p.y + p.vy + 8) + p.height + 1) / TILE_SIZE) - p.height - 1);
+            p.y = static_cast<float>(snap_onto_cell_top(p.y + p.vy, p.height));
             p.on_ground = true;
             p.vy = 0;
             return HIT_LANDED;
@@ -82,20 +82,20 @@ int collide_y() {
         return HIT_NONE;
     }
     if (p.vy < 0) {
-        const int row = (int)(p.y + p.vy);
+        const int row = to_px(p.y + p.vy);
         bool contact = false;
         for (int i = 0; i < p.width; ++i) {
-            if (!solid_bottom(boundary_at((int)(p.x + 1) + i, row))) continue;
+            if (!solid_bottom(boundary_at(to_px(p.x + 1) + i, row))) continue;
             if (climbing && boundary_at(centre_x, row - 1) == CODE_LADDER) break;
             contact = true;
             break;
         }
         if (contact) {
             p.vy = 0;
-            p.y = (float)(TILE_SIZE * (((int)(p.y - 8) - 1) / TILE_SIZE + 1));
+            p.y = static_cast<float>(snap_under_cell(p.y));
             return HIT_CEILING;
         }
-        if (climbing && boundary_at(centre_x, (int)(player_centre_yf() + p.vy)) != CODE_LADDER) {
+        if (climbing && boundary_at(centre_x, to_px(player_centre_yf() + p.vy)) != CODE_LADDER) {
             p.vy = 0;  // the top of the ladder holds the climber
             return HIT_LADDER_TOP;
         }
@@ -107,9 +107,9 @@ int collide_y() {
 
 bool ground_below() {
     const Player& p = player;
-    const int row = (int)p.y + p.height + 1;
+    const int row = to_px(p.y) + p.height + 1;
     for (int i = 0; i <= p.width; ++i)
-        if (solid_top(boundary_at((int)p.x + i, row))) return true;
+        if (solid_top(boundary_at(to_px(p.x) + i, row))) return true;
     return false;
 }
 
@@ -121,7 +121,7 @@ void keep_inside_map() {
         p.vx = 0;
     }
     if (p.x + p.width >= map_right) {
-        p.x = (float)(map_right - p.width);
+        p.x = static_cast<float>(map_right - p.width);
         p.vx = 0;
     }
 }
@@ -185,8 +185,8 @@ void update_player() {
     // from a ceiling).
     const int centre_x = player_centre_x();
     if (boundary_at(centre_x, player_centre_y()) == CODE_DEADLY ||
-        boundary_at(centre_x, (int)(p.y + p.height)) == CODE_DEADLY ||
-        boundary_at(centre_x, (int)p.y) == CODE_DEADLY)
+        boundary_at(centre_x, to_px(p.y + p.height)) == CODE_DEADLY ||
+        boundary_at(centre_x, to_px(p.y)) == CODE_DEADLY)
         p.health = 0;
 
     keep_inside_map();

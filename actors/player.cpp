@@ -1,18 +1,20 @@
 #include "actors/player.h"
 
+#include "actors/physics.h"
 #include "actors/player_draw.h"
 #include "game/game_status.h"
 #include "game/sounds.h"
 #include "map/tiles.h"
+#include "shell/input.h"
 
 Player player;
 
-int player_left() { return (int)player.x; }
-int player_top() { return (int)player.y; }
-int player_right() { return (int)(player.x + player.width); }
-int player_bottom() { return (int)(player.y + player.height); }
-int player_centre_x() { return (int)player_centre_xf(); }
-int player_centre_y() { return (int)player_centre_yf(); }
+int player_left() { return to_px(player.x); }
+int player_top() { return to_px(player.y); }
+int player_right() { return to_px(player.x + player.width); }
+int player_bottom() { return to_px(player.y + player.height); }
+int player_centre_x() { return to_px(player_centre_xf()); }
+int player_centre_y() { return to_px(player_centre_yf()); }
 float player_centre_xf() { return player.x + player.width / 2; }
 float player_centre_yf() { return player.y + player.height / 2; }
 bool player_climbing() { return player.climb_x != 0; }
@@ -84,7 +86,7 @@ void stand_up() {
 
 void grab_ladder(int column_x) {
     player.climb_x = column_x;
-    player.x = (float)(column_x - player.width / 2);
+    player.x = static_cast<float>(column_x - player.width / 2);
     player.vx = 0;
     player.vy = 0;
     player_image = BearPicture::climb_1;
@@ -105,7 +107,7 @@ void hurt_player(float damage) {
 
 void heal(float amount) {
     player.health += amount;
-    if (player.health > (float)player.max_health) player.health = (float)player.max_health;
+    if (player.health > static_cast<float>(player.max_health)) player.health = static_cast<float>(player.max_health);
 }
 
 void give_gun() { player.has_gun = true; }
@@ -138,15 +140,13 @@ void stomp_bounce() {
 }
 
 bool player_run_button(bool run) {
+    const bool fresh = fresh_press(run, game.fire_armed);
     if (!run) {
         use_walk_speed();
-        game.fire_armed = true;
         return false;
     }
     use_run_speed();
-    const bool fire = player.has_gun && game.fire_armed;
-    game.fire_armed = false;
-    return fire;
+    return player.has_gun && fresh;
 }
 
 void player_direction(bool left, bool right) {

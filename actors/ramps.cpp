@@ -1,5 +1,6 @@
 #include "actors/ramps.h"
 
+#include "actors/physics.h"
 #include "actors/player.h"
 #include "level/map.h"
 #include "map/tiles.h"
@@ -23,25 +24,25 @@ RampLine ramp_line(const Ramp& ramp) {
     RampLine line;
     line.rises_right = ramp.top_x >= ramp.bottom_x;
     if (line.rises_right) {
-        line.left = TILE_SIZE * ramp.bottom_x;
-        line.right = TILE_SIZE * ramp.top_x + TILE_SIZE - 1;
-        line.bx = TILE_SIZE * ramp.bottom_x;
-        line.tx = TILE_SIZE * ramp.top_x + TILE_SIZE - 1;
+        line.left = cell_to_px(ramp.bottom_x);
+        line.right = cell_to_px(ramp.top_x) + TILE_SIZE - 1;
+        line.bx = cell_to_px(ramp.bottom_x);
+        line.tx = cell_to_px(ramp.top_x) + TILE_SIZE - 1;
     } else {
-        line.left = TILE_SIZE * ramp.top_x;
-        line.right = TILE_SIZE * ramp.bottom_x + TILE_SIZE - 1;
-        line.bx = TILE_SIZE * ramp.bottom_x + TILE_SIZE - 1;
-        line.tx = TILE_SIZE * ramp.top_x;
+        line.left = cell_to_px(ramp.top_x);
+        line.right = cell_to_px(ramp.bottom_x) + TILE_SIZE - 1;
+        line.bx = cell_to_px(ramp.bottom_x) + TILE_SIZE - 1;
+        line.tx = cell_to_px(ramp.top_x);
     }
-    line.by = TILE_SIZE * ramp.bottom_y + TILE_SIZE - 1;
-    line.ty = TILE_SIZE * ramp.top_y;
+    line.by = cell_to_px(ramp.bottom_y) + TILE_SIZE - 1;
+    line.ty = cell_to_px(ramp.top_y);
     return line;
 }
 
 float ramp_line_y(const RampLine& line, float x) {
     // tx - bx is at least 15 in size, never 0.
-    const float slope = (float)(line.ty - line.by) / (float)(line.tx - line.bx);
-    return (float)line.by + slope * (x - (float)line.bx);
+    const float slope = static_cast<float>(line.ty - line.by) / static_cast<float>(line.tx - line.bx);
+    return static_cast<float>(line.by) + slope * (x - static_cast<float>(line.bx));
 }
 
 float ramp_surface(int number, float x) {
@@ -55,18 +56,18 @@ float ramp_surface(int number, float x) {
 
 float ramp_ride_y(int number, int centre_x) {
     const Ramp* r = find_ramp(number);
-    if (!r) return ramp_surface(number, (float)centre_x);
+    if (!r) return ramp_surface(number, static_cast<float>(centre_x));
     const RampLine line = ramp_line(*r);
     int x = centre_x;
     if (x < line.left) x = line.left;
     if (x > line.right) x = line.right;
-    return ramp_line_y(line, (float)x);
+    return ramp_line_y(line, static_cast<float>(x));
 }
 
 int ramp_probe_floor(int number, int probe_x) {
     const Ramp* r = find_ramp(number);
     if (!r) return 1 << 30;
-    return (int)ramp_line_y(ramp_line(*r), (float)probe_x);
+    return to_px(ramp_line_y(ramp_line(*r), static_cast<float>(probe_x)));
 }
 
 namespace {
@@ -76,12 +77,12 @@ namespace {
 // bear stands on a plateau at the ramp's top instead of sinking into it.
 void settle_on_surface() {
     Player& p = player;
-    const int feet = (int)(p.y + p.height);
-    const int cell_top = TILE_SIZE * (feet / TILE_SIZE);
+    const int feet = to_px(p.y + p.height);
+    const int cell_top = cell_to_px(px_to_cell(feet));
     if (feet - cell_top > RAMP_SETTLE_DEPTH) return;
     for (int i = 0; i < p.width; ++i) {
-        if (solid_top(boundary_at((int)p.x + i, feet))) {
-            p.y = (float)(cell_top - 1 - p.height);
+        if (solid_top(boundary_at(to_px(p.x) + i, feet))) {
+            p.y = static_cast<float>(cell_top - 1 - p.height);
             return;
         }
     }
@@ -96,7 +97,7 @@ void update_ramps() {
     for (const Ramp& r : current_map.ramps) {
         const RampLine line = ramp_line(r);
         if (r.number == p.ramp) {
-            const bool stays = line.left <= cx && cx <= line.right && (float)line.ty <= feet && p.y <= (float)line.by;
+            const bool stays = line.left <= cx && cx <= line.right && static_cast<float>(line.ty) <= feet && p.y <= static_cast<float>(line.by);
             if (!stays) {
                 p.ramp = -1;
                 settle_on_surface();
@@ -104,12 +105,12 @@ void update_ramps() {
             continue;
         }
         if (r.number < 0) continue;  // such a ramp can never be walked on
-        const float next_x = (float)cx + p.vx;
-        const bool above_now = ramp_surface(r.number, (float)cx) >= feet;
+        const float next_x = static_cast<float>(cx) + p.vx;
+        const bool above_now = ramp_surface(r.number, static_cast<float>(cx)) >= feet;
         if (!above_now) continue;
         const bool below_next = ramp_surface(r.number, next_x) <= feet + p.vy;
-        const bool inside_next = (float)line.left <= next_x && next_x <= (float)line.right &&
-                                 (float)line.ty <= feet + p.vy && p.y + p.vy <= (float)line.by;
+        const bool inside_next = static_cast<float>(line.left) <= next_x && next_x <= static_cast<float>(line.right) &&
+                                 static_cast<float>(line.ty) <= feet + p.vy && p.y + p.vy <= static_cast<float>(line.by);
         if (below_next && inside_next) {
             p.vy = 0;
             p.ramp = r.number;
@@ -127,10 +128,10 @@ bool leave_ramp_onto_grid() {
     // ground under the line would otherwise pull the bear down onto the floor.
     const Ramp* r = find_ramp(p.ramp);
     if (r && !ramp_line(*r).rises_right) return false;
-    const int ry = (int)ramp_surface(p.ramp, (float)player_centre_x());
+    const int ry = to_px(ramp_surface(p.ramp, static_cast<float>(player_centre_x())));
     for (int i = 0; i < p.width; ++i) {
-        if (solid_top(boundary_at((int)p.x + i, ry))) {
-            p.y = (float)(TILE_SIZE * (((int)(p.y + 8) + p.height + 1) / TILE_SIZE) - p.height - 1);
+        if (solid_top(boundary_at(to_px(p.x) + i, ry))) {
+            p.y = static_cast<float>(snap_onto_cell_top(p.y, p.height));
             p.on_ground = true;
             p.vy = 0;
             p.ramp = -1;

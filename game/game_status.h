@@ -96,3 +96,27 @@ struct GameStatus {
 };
 
 extern GameStatus game;
+
+// The operations other folders use to change the status; each field below is
+// written here or in game/, never by hand elsewhere.
+
+void lose_life();
+void add_life();
+void add_score(int32_t points);
+
+// A bear killed by the player: one fewer alive, and the clock is noted when it
+// was the last one.
+void count_kill();
+// A bear lost off the bottom of the map: one fewer alive, the clock not noted.
+void count_lost_bear();
+
+// The level clock stops while a menu is open or a map loads. pause_clock
+// returns the time to resume at.
+int32_t pause_clock();
+void resume_clock(int32_t at);
+// Leaving the level from a pause: the clock runs again from wherever the next
+// level sets it.
+void drop_clock_pause();
+
+// A wait for a key answered: the menu keys must be let go before they act again.
+void disarm_menu_keys();

@@ -46,19 +46,13 @@ FONT* or_default(FONT* f) { return f ? f : font; }
 // Moves the selection on fresh presses of down and up; wraps only in the
 // menu this step serves.
 void menu_movement(int32_t kind, int entries) {
-    if (latches.down && game.menu_down_armed) {
+    if (fresh_press(latches.down, game.menu_down_armed)) {
         game.menu_selection += 1;
-        game.menu_down_armed = false;
         menu_move_sound();
-    } else if (!latches.down) {
-        game.menu_down_armed = true;
     }
-    if (latches.up && game.menu_up_armed) {
+    if (fresh_press(latches.up, game.menu_up_armed)) {
         game.menu_selection -= 1;
-        game.menu_up_armed = false;
         menu_move_sound();
-    } else if (!latches.up) {
-        game.menu_up_armed = true;
     }
     if (game.menu == kind) {
         if (game.menu_selection == entries + 1) game.menu_selection = 1;
@@ -176,17 +170,16 @@ void pause_menu_step() {
         switch (game.menu_selection) {
             case 1:
                 game.state = game.state_before_pause;
-                clock_ticks.store(game.paused_clock);
-                game.clock_paused = false;
+                resume_clock(game.paused_clock);
                 break;
             case 2:
                 game.state = STATE_INTRO;
-                game.clock_paused = false;
+                drop_clock_pause();
                 show_loading_picture();
                 restart_level();
                 break;
             case 3:
-                game.clock_paused = false;
+                drop_clock_pause();
                 show_loading_picture();
                 exit_to_title();
                 game.menu = MENU_TITLE;

@@ -47,17 +47,6 @@ void count_down(int32_t& value) {
     if (value < 0) value = 0;
 }
 
-// A fresh press of `key`: true once, then again only after a release.
-bool fresh_press(int key, bool& armed) {
-    if (!key_down(key)) {
-        armed = true;
-        return false;
-    }
-    if (!armed) return false;
-    armed = false;
-    return true;
-}
-
 // While a door reveal plays the view follows its point, not the player.
 void follow_door_reveal() {
     float px = 0, py = 0;
@@ -77,16 +66,16 @@ void scroll_backgrounds() {
 }
 
 void debug_keys() {
-    if (fresh_press(KEY_F1, game.debug_key_armed)) {
+    if (fresh_key_press(KEY_F1, game.debug_key_armed)) {
         game.debug_mode = !game.debug_mode;
         game.edit_mode = false;
     }
     // The editor paints and saves the level in play: never the title's.
-    if (fresh_press(KEY_F2, game.edit_key_armed) && game.state != STATE_TITLE) {
+    if (fresh_key_press(KEY_F2, game.edit_key_armed) && game.state != STATE_TITLE) {
         game.edit_mode = !game.edit_mode;
         game.debug_mode = false;
     }
-    if (fresh_press(KEY_F6, game.background_key_armed)) {
+    if (fresh_key_press(KEY_F6, game.background_key_armed)) {
         game.show_background = !game.show_background;
         show_message(game.show_background ? "Background On" : "Background Off", WHITE);
     }
@@ -132,7 +121,7 @@ void play_block(int centre_code) {
 }
 
 void pause_key() {
-    if (latches.pause && game.pause_armed) {
+    if (fresh_press(latches.pause, game.pause_armed)) {
         switch (game.state) {
             case STATE_PLAYING:
                 pause_sound();
@@ -140,8 +129,7 @@ void pause_key() {
                 game.state = STATE_PAUSED;
                 game.menu = MENU_PAUSE;
                 game.menu_selection = 1;
-                game.paused_clock = clock_ticks.load();
-                game.clock_paused = true;
+                game.paused_clock = pause_clock();
                 break;
             case STATE_FINISHED:
                 pause_sound();
@@ -149,15 +137,12 @@ void pause_key() {
             case STATE_PAUSED:
                 unpause_sound();
                 game.state = game.state_before_pause;
-                clock_ticks.store(game.paused_clock);
-                game.clock_paused = false;
+                resume_clock(game.paused_clock);
                 break;
             default:
                 break;
         }
-        game.pause_armed = false;
     }
-    if (!latches.pause) game.pause_armed = true;
 }
 
 }  // namespace
@@ -233,7 +218,7 @@ void run_tick() {
 
     if (player.health <= 0) {
         death_sound();
-        game.lives -= 1;
+        lose_life();
         restart_level();
     }
     if (game.lives < 0) game.lives = 0;

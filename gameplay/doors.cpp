@@ -4,13 +4,13 @@
 #include <set>
 
 #include "actors/camera.h"
+#include "actors/physics.h"
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "gameplay/particles.h"
-#include "gameplay/probe.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "map/transitions.h"
@@ -66,12 +66,10 @@ void unlock_with_key(Door& door, bool gold) {
 
 // Loading a map costs no game time: the clock is put back afterwards.
 void pass_through(int32_t code) {
-    const int32_t saved = clock_ticks.load();
-    game.clock_paused = true;
+    const int32_t saved = pause_clock();
     door_open_sound();
     go_through_door(code);
-    clock_ticks.store(saved);
-    game.clock_paused = false;
+    resume_clock(saved);
 }
 
 }  // namespace

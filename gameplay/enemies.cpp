@@ -1,12 +1,12 @@
 #include "gameplay/enemies.h"
 
+#include "actors/camera.h"
+#include "actors/physics.h"
 #include "game/game_status.h"
 #include "game/resources.h"
 #include "game/sounds.h"
-#include "gameplay/probe.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "actors/camera.h"
 #include "shell/shell.h"
 
 namespace {
@@ -46,7 +46,7 @@ void vertical_collision(EnemyBody& b) {
         }
         if (!inside && reached) {
             b.vy = 0;
-            b.y = static_cast<float>(TILE_SIZE * ((to_px(b.y + 8) + b.height + 1) / TILE_SIZE) - b.height - 1);
+            b.y = static_cast<float>(snap_onto_cell_top(b.y, b.height));
             if (b.jump_image && b.image == b.jump_image) b.image = b.rest_image;
             b.on_ground = true;
         }
@@ -54,7 +54,7 @@ void vertical_collision(EnemyBody& b) {
         for (int i = -1; i <= b.width; ++i) {
             if (solid_bottom(boundary_at(to_px(b.x + i), to_px(b.y + b.vy) - 1))) {
                 b.vy = 0;
-                b.y = static_cast<float>(TILE_SIZE * ((to_px(b.y - 8) - 1) / TILE_SIZE + 1) + 1);
+                b.y = static_cast<float>(snap_under_cell(b.y) + 1);
                 break;
             }
         }
@@ -78,14 +78,14 @@ void horizontal_collision(EnemyBody& b) {
         int column = to_px(b.x + b.vx) + b.width + 1;
         if (side_blocked(b, column, solid_left)) {
             b.vx = 0;
-            b.x = static_cast<float>(TILE_SIZE * ((to_px(b.x + 8) + b.width + 1) / TILE_SIZE) - b.width - 1);
+            b.x = static_cast<float>(snap_beside_cell_on_left(b.x, b.width));
             b.facing_right = false;
         }
     } else if (b.vx < 0) {
         int column = to_px(b.x + b.vx) - 1;
         if (side_blocked(b, column, solid_right)) {
             b.vx = 0;
-            b.x = static_cast<float>(TILE_SIZE * ((to_px(b.x - 8) - 1) / TILE_SIZE + 1) + 1);
+            b.x = static_cast<float>(snap_beside_cell_on_right(b.x) + 1);
             b.facing_right = !b.facing_right;
         }
     }
@@ -212,7 +212,7 @@ void kill_fallen_enemies() {
     for (Enemy& enemy : level.enemies) {
         if (!enemy_in_play(enemy) || !(enemy.body.y > bottom)) continue;
         enemy.body.health = 0;
-        game.enemies_alive -= 1;
+        count_lost_bear();
         splat_sound();
     }
 }

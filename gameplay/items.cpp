@@ -1,11 +1,11 @@
 #include "gameplay/items.h"
 
 #include "actors/camera.h"
+#include "actors/physics.h"
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/resources.h"
 #include "game/sounds.h"
-#include "gameplay/probe.h"
 #include "gameplay/stomps.h"
 #include "level/level.h"
 #include "shell/shell.h"
@@ -52,7 +52,7 @@ bool apply_pickup(int kind) {
         case POWERUP_GUN: gun_sound(); give_gun(); break;
         case POWERUP_TURBO_JUMP: turbo_jump_sound(); give_turbo_jump(); break;
         case POWERUP_RUNNING_SHOES: shoes_sound(); give_running_shoes(); break;
-        case POWERUP_ONE_UP: one_up_sound(); game.lives += 1; break;
+        case POWERUP_ONE_UP: one_up_sound(); add_life(); break;
         default: return false;
     }
     return true;
@@ -85,7 +85,7 @@ void collect_items() {
         if (!item.active || !on_current_map(item) || !player_touches(item)) continue;
         if (!apply_pickup(item.kind)) continue;
         item.active = false;
-        game.score += ITEM_POINTS;
+        add_score(ITEM_POINTS);
         pickup_popups.push_back({item.x, item.y - POPUP_RAISE, POPUP_TICKS, item.kind});
     }
 }
@@ -122,7 +122,7 @@ void count_jewels() {
     }
     while (game.jewels >= JEWELS_PER_LIFE) {
         game.jewels -= JEWELS_PER_LIFE;
-        game.lives += 1;
+        add_life();
         one_up_sound();
     }
 }

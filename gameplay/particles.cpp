@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "actors/camera.h"
+#include "actors/physics.h"
 #include "actors/player.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
-#include "gameplay/probe.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "shell/input.h"
@@ -55,8 +55,10 @@ constexpr float REVEAL_RADIUS = 100.0f;
 float uniform(float a, float b) { return a + (std::rand() % 32768) / 32767.0f * (b - a); }
 int uniform_int(int a, int b) { return b < a ? a : a + std::rand() % (b - a + 1); }
 
-int snap_down(float y) { return TILE_SIZE * ((to_px(y + 8) + 1) / TILE_SIZE) - 1; }
-int snap_up(float y) { return TILE_SIZE * ((to_px(y - 8) - 1) / TILE_SIZE + 1) + 1; }
+// Points have no extent: they settle on the last pixel before a cell, or one
+// pixel past the first pixel after it.
+int snap_down(float y) { return snap_before_cell(y, 0); }
+int snap_up(float y) { return snap_after_cell(y) + 1; }
 
 // Point bounce against floors and ceilings, as sparkles do it. Returns 1 on a
 // floor, 2 on a ceiling, 0 otherwise. `factor` multiplies vy; the snap uses
@@ -208,15 +210,7 @@ struct TestKey {
 };
 TestKey test_keys[3] = {{KEY_C, true}, {KEY_D, true}, {KEY_J, true}};
 
-bool fresh_press(TestKey& k) {
-    if (!key_down(k.key)) {
-        k.armed = true;
-        return false;
-    }
-    if (!k.armed) return false;
-    k.armed = false;
-    return true;
-}
+bool pressed_afresh(TestKey& k) { return fresh_key_press(k.key, k.armed); }
 
 void draw_centred(BITMAP* image, int x, int y) {
     if (image) draw_sprite(draw_buffer, image, x - image->w / 2, y - image->h / 2);
@@ -358,7 +352,7 @@ void break_blocks() {
     for (Bullet& b : bullets) {
         const int x = to_px(b.x), y = to_px(b.y);
         if (boundary_at(x, y) != CODE_DESTRUCTIBLE) continue;
-        const int cx = x / TILE_SIZE, cy = y / TILE_SIZE;
+        const int cx = px_to_cell(x), cy = px_to_cell(y);
         if (cx < 0 || cx >= MAP_MAX_WIDTH || cy < 0 || cy >= MAP_MAX_HEIGHT) continue;
         current_map.cells[cx][cy].boundary = CODE_NONE;
         break_into_shards(b);
@@ -385,9 +379,9 @@ void update_blood() {
 }
 
 void effect_test_keys() {
-    if (fresh_press(test_keys[0])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_KEY);
-    if (fresh_press(test_keys[1])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_SILVER_KEY);
-    if (fresh_press(test_keys[2])) spawn_sparkles(player_centre_xf(), player_centre_yf(), 0, 0, 20, 3, 10, 20, 50);
+    if (pressed_afresh(test_keys[0])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_KEY);
+    if (pressed_afresh(test_keys[1])) start_key_orbit(player_centre_xf(), player_centre_yf(), POWERUP_SILVER_KEY);
+    if (pressed_afresh(test_keys[2])) spawn_sparkles(player_centre_xf(), player_centre_yf(), 0, 0, 20, 3, 10, 20, 50);
 }
 
 void clear_map_effects() {

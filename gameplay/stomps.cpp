@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "actors/camera.h"
+#include "actors/physics.h"
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "gameplay/enemies.h"
 #include "gameplay/particles.h"
-#include "gameplay/probe.h"
 #include "level/level.h"
 #include "map/tiles.h"
 #include "shell/shell.h"
@@ -27,7 +27,6 @@ constexpr int COUNT_POPUP_TICKS = 75;
 constexpr int COUNT_POPUP_RAISE = 10;
 constexpr int BLOOD_DROP_LOWER = 10;  // blood starts a little below the bear's centre
 constexpr int BEAR_HURT_TICKS = 50;
-constexpr float STOMP_BOUNCE = -5.5f;
 constexpr float BULLET_DAMAGE = 1.0f;
 constexpr float BULLET_RADIUS = 4.0f;
 constexpr int MULTI_KILL_BANNER_TICKS = 250;
@@ -145,14 +144,13 @@ void stomp_bears() {
             kills += 1;
             if (kills == 1) game.chain_count += 1;
         }
-        if (player.climb_x != 0) leave_ladder();
         // Every overlapped bear throws the player up, dead or alive.
-        player.vy = STOMP_BOUNCE;
+        stomp_bounce();
     }
     if (kills >= 2) {
         game.multi_kill_size = kills;
         game.multi_kill_banner_timer = MULTI_KILL_BANNER_TICKS;
-        game.score += points * kills;
+        add_score(points * kills);
         kill_record.multi_kills.push_back(kills);
     }
 }
@@ -203,13 +201,12 @@ void kill_enemy(Enemy& enemy) {
     const EnemyBody& b = enemy.body;
     const int cx = enemy_centre_x(b), cy = enemy_centre_y(b);
     splat_marks.push_back({SPLAT_MARK_TICKS, cx, cy});
-    game.score += b.kill_value;
+    add_score(b.kill_value);
     spawn_blood(std::rand() % 7 + 2, static_cast<float>(cx), static_cast<float>(cy + BLOOD_DROP_LOWER));
-    game.enemies_alive -= 1;
+    count_kill();
     count_popups.push_back({static_cast<float>(cx), static_cast<float>(cy - COUNT_POPUP_RAISE),
                             COUNT_POPUP_TICKS, game.enemies_alive});
     splat_sound();
-    if (game.enemies_alive == 0) game.last_kill_time = game.elapsed_time;
 }
 
 void end_chain() {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "actors/camera.h"
+#include "actors/physics.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"
-#include "gameplay/probe.h"
 #include "gameplay/stomps.h"
 #include "level/level.h"
 #include "level/map.h"

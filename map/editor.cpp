@@ -70,22 +70,10 @@ int mouse_cell_y() { return (static_cast<int>(view_y) + mouse_pos_y()) / CELL; }
 
 void update_editor() {
     // Each keypad press steps once; the key must be let go before it counts again.
-    if (key_down(KEY_PLUS_PAD)) {
-        if (editor.plus_armed) {
-            editor.selected_code = editor.selected_code >= EDITOR_LAST_CODE ? 0 : editor.selected_code + 1;
-            editor.plus_armed = false;
-        }
-    } else {
-        editor.plus_armed = true;
-    }
-    if (key_down(KEY_MINUS_PAD)) {
-        if (editor.minus_armed) {
-            editor.selected_code = editor.selected_code <= 0 ? EDITOR_MINUS_WRAP : editor.selected_code - 1;
-            editor.minus_armed = false;
-        }
-    } else {
-        editor.minus_armed = true;
-    }
+    if (fresh_key_press(KEY_PLUS_PAD, editor.plus_armed))
+        editor.selected_code = editor.selected_code >= EDITOR_LAST_CODE ? 0 : editor.selected_code + 1;
+    if (fresh_key_press(KEY_MINUS_PAD, editor.minus_armed))
+        editor.selected_code = editor.selected_code <= 0 ? EDITOR_MINUS_WRAP : editor.selected_code - 1;
 
     // Both buttons are tested every tick, so a held button paints a trail.
     // The right button's erase comes second and wins when both are down.
@@ -101,18 +89,13 @@ void update_editor() {
 
     // The level is saved to its own file so the author finds the change the
     // next time the level is played.
-    if (key_down(KEY_F4)) {
-        if (editor.save_armed) {
-            editor.save_armed = false;
-            // Only ever a file inside a level folder, whatever named the level.
-            SafePath target = level_save_path(game.current_level_name);
-            if (target.ok)
-                write_level(target.path);
-            else
-                show_alert("level \"" + printable_utf8(game.current_level_name) + "\" not saved: " + target.reason);
-        }
-    } else {
-        editor.save_armed = true;
+    if (fresh_key_press(KEY_F4, editor.save_armed)) {
+        // Only ever a file inside a level folder, whatever named the level.
+        SafePath target = level_save_path(game.current_level_name);
+        if (target.ok)
+            write_level(target.path);
+        else
+            show_alert("level \"" + printable_utf8(game.current_level_name) + "\" not saved: " + target.reason);
     }
 }
 

@@ -109,6 +109,18 @@ JoystickView read_real_joystick() {
 
 JoystickView (*read_joystick)() = read_real_joystick;
 
+bool fresh_press(bool held, bool& armed) {
+    if (!held) {
+        armed = true;
+        return false;
+    }
+    if (!armed) return false;
+    armed = false;
+    return true;
+}
+
+bool fresh_key_press(int allegro_key, bool& armed) { return fresh_press(key_down(allegro_key), armed); }
+
 bool key_down(int allegro_key) {
     if (allegro_key <= 0 || allegro_key >= KEY_MAX) return false;
     if (script_active) return active_frame.keys[allegro_key];

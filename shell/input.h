@@ -42,6 +42,13 @@ bool take_display_toggle();
 
 // Is the Allegro key (KEY_*) down right now (real keyboard or script)?
 bool key_down(int allegro_key);
+
+// The one edge detector: true in the tick an input held now finds `armed`
+// set, which it clears; a released input sets `armed` again. Holding acts once.
+bool fresh_press(bool held, bool& armed);
+// The same for an Allegro key (KEY_*); a separate name, since the
+// latches are plain integers and would pick the wrong overload.
+bool fresh_key_press(int allegro_key, bool& armed);
 // Either shift key held.
 bool shift_held();
 

@@ -81,13 +81,6 @@ void record(const std::string& text, bool always_print) {
     }
 }
 
-void clear_menu_rearm_flags() {
-    game.menu_confirm_armed = false;
-    game.menu_jump_armed = false;
-    game.menu_up_armed = false;
-    game.menu_down_armed = false;
-}
-
 }  // namespace
 
 bool answers_a_prompt(int k) {
@@ -126,7 +119,7 @@ long run_button_wait(const WaitSource& source, long max_passes) {
 }
 
 void wait_for_button(const std::string& text) {
-    clear_menu_rearm_flags();
+    disarm_menu_keys();
     record(text, false);
     last_wait_passes = 0;
     if (!wait_is_live()) return;

@@ -354,3 +354,26 @@ TEST(PlayerCells, SwitchBlocksAreSolidOnlyWhileTheirSwitchIsOn) {
     for (int i = 0; i < 60; ++i) play_tick(Held{});
     EXPECT_EQ(player_bottom(), 16 * (FLOOR_ROW + 3) - 1);
 }
+
+// The collision toolkit every mover shares: a body that sank into a cell is put
+// back against the cell edge it crossed, and absurd positions never overflow.
+TEST(CollisionToolkitTest, SnapsSettleAgainstTheCellEdgeCrossed) {
+    struct Case {
+        const char* name;
+        int got;
+        int want;
+    } cases[] = {
+        {"32-tall body sinking into row 20 stands on it", snap_onto_cell_top(20 * 16 - 32 + 3.5f, 32), 20 * 16 - 33},
+        {"point falling into row 5 rests on its top", snap_before_cell(5 * 16 + 2.0f, 0), 5 * 16 - 1},
+        {"head rising into row 3 stops under it", snap_under_cell(4 * 16 - 2.0f), 4 * 16},
+        {"moving right into column 10 stops beside it", snap_beside_cell_on_left(10 * 16 - 24 + 1.0f, 24),
+         10 * 16 - 25},
+        {"moving left into column 2 stops beside it", snap_beside_cell_on_right(3 * 16 - 1.0f), 3 * 16},
+        {"pixel to cell and back", cell_to_px(px_to_cell(37)), 32},
+        {"truncates toward zero", to_px(-0.75f), 0},
+        {"huge positions are held, not overflowed", to_px(3.0e38f), 1000000000},
+        {"huge negative positions are held", to_px(-3.0e38f), -1000000000},
+        {"NaN reads as 0", to_px(std::nanf("")), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}

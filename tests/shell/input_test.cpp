@@ -295,3 +295,24 @@ TEST_F(InputTest, EachF12PressSavesANewNumberedScreenshotInThePlayersFolder) {
 }
 
 }  // namespace
+
+// The one edge detector: holding an input acts once, a release re-arms it, and
+// an input already held when the detector is disarmed waits for a release.
+TEST(FreshPressTest, HoldingActsOnceAndAReleaseReArms) {
+    struct Case {
+        const char* name;
+        bool armed;
+        std::vector<bool> held;
+        std::vector<bool> fires;
+    } cases[] = {
+        {"a held press fires once", true, {true, true, true}, {true, false, false}},
+        {"release and press again fires again", true, {true, false, true}, {true, false, true}},
+        {"disarmed and held waits for a release", false, {true, true, false, true}, {false, false, false, true}},
+        {"never pressed never fires", true, {false, false}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        bool armed = c.armed;
+        for (size_t i = 0; i < c.held.size(); ++i)
+            EXPECT_EQ(fresh_press(c.held[i], armed), c.fires[i]) << c.name << ", tick " << i;
+    }
+}
