@@ -25,6 +25,7 @@
 #include "map/tiles.h"
 #include "shell/input.h"
 #include "shell/shell.h"
+#include "tests/gameplay/all_pairs_bullets.h"
 
 namespace {
 
@@ -183,32 +184,6 @@ Snapshot make_world_10x() {
         sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
     game.enemies_alive = static_cast<int>(level.enemies.size());
     return {level, player, game, bullets, sparkles};
-}
-
-// The bullet step as it was: every bullet against every bear.
-void all_pairs_bullet_hits() {
-    for (Bullet& bullet : bullets) {
-        if (!bullet.active) continue;
-        for (Enemy& enemy : level.enemies) {
-            const EnemyBody& b = enemy.body;
-            if (!enemy_in_play(enemy)) continue;
-            if (!(bullet.x + 4.0f >= enemy_left(b) && bullet.x - 4.0f <= enemy_right(b) &&
-                  bullet.y + 4.0f >= enemy_top(b) && bullet.y - 4.0f <= enemy_bottom(b)))
-                continue;
-            if (enemy.body.hurt_timer != 0) {
-                bullet.vx = -bullet.vx;
-                bullet.vy = -bullet.vy;
-            } else {
-                enemy.body.health -= 1.0f;
-                if (enemy.body.hurt_timer == 0) enemy.body.hurt_timer = 50;
-                bullet.active = false;
-            }
-            if (!enemy_alive(enemy)) {
-                kill_enemy(enemy);
-                bullet.active = false;
-            }
-        }
-    }
 }
 
 template <typename Step>

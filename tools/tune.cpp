@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/wav_writer.h"
+
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
@@ -341,40 +343,7 @@ std::vector<int16_t> render(const Tune& tune, int line_count) {
     for (const std::string& who : tune.instrument_order)
         for (const Note& note : notes_of(tune, who))
             render_note(tune.instruments.at(who), note, step_seconds(tune), tune.rate, random, mix);
-    double peak = 0.0;
-    for (double s : mix) peak = std::max(peak, std::fabs(s));
-    double scale = peak > 0 ? tune.peak / peak : 0.0;
-    std::vector<int16_t> out(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0, 1.0) * 32767.0));
-    return out;
-}
-
-void put16(std::string& b, uint32_t v) {
-    b += static_cast<char>(v & 0xff);
-    b += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& b, uint32_t v) {
-    put16(b, v & 0xffff);
-    put16(b, v >> 16);
-}
-
-std::string wav_bytes(const std::vector<int16_t>& samples, int rate) {
-    uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);
-    std::string b = "RIFF";
-    put32(b, 36 + data_size);
-    b += "WAVEfmt ";
-    put32(b, 16);
-    put16(b, 1);  // PCM
-    put16(b, 1);  // mono
-    put32(b, static_cast<uint32_t>(rate));
-    put32(b, static_cast<uint32_t>(rate) * 2);
-    put16(b, 2);   // block align
-    put16(b, 16);  // bits
-    b += "data";
-    put32(b, data_size);
-    for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
-    return b;
+    return to_pcm16_at_peak(mix, tune.peak);
 }
 
 }  // namespace

@@ -4,38 +4,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/gameplay/all_pairs_bullets.h"
 #include "tests/gameplay/gameplay_world.h"
 
 namespace {
 
 class BulletGridTest : public GameplayTest {};
-
-// Every bullet against every bear, as the tick did before bullets were
-// bucketed.
-void all_pairs_reference() {
-    for (Bullet& bullet : bullets) {
-        if (!bullet.active) continue;
-        for (Enemy& enemy : level.enemies) {
-            const EnemyBody& b = enemy.body;
-            if (!enemy_in_play(enemy)) continue;
-            if (!(bullet.x + 4.0f >= enemy_left(b) && bullet.x - 4.0f <= enemy_right(b) &&
-                  bullet.y + 4.0f >= enemy_top(b) && bullet.y - 4.0f <= enemy_bottom(b)))
-                continue;
-            if (enemy.body.hurt_timer != 0) {
-                bullet.vx = -bullet.vx;
-                bullet.vy = -bullet.vy;
-            } else {
-                enemy.body.health -= 1.0f;
-                if (enemy.body.hurt_timer == 0) enemy.body.hurt_timer = 50;
-                bullet.active = false;
-            }
-            if (!enemy_alive(enemy)) {
-                kill_enemy(enemy);
-                bullet.active = false;
-            }
-        }
-    }
-}
 
 struct Outcome {
     std::vector<float> health, vx;
@@ -85,7 +59,7 @@ TEST_F(BulletGridTest, SameOutcomeAsTestingEveryPair) {
         const std::vector<Enemy> start_bears = level.enemies;
         const std::vector<Bullet> start_bullets = bullets;
         const GameStatus start_game = game;
-        all_pairs_reference();
+        all_pairs_bullet_hits();
         Outcome expected = outcome();
 
         level.enemies = start_bears;
