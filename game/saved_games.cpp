@@ -232,9 +232,27 @@ SlotInfo read_slot(int slot) {
 }
 
 bool any_saved_game() {
-    for (int slot = 1; slot <= SAVE_SLOTS; ++slot)
-        if (read_slot(slot).state == SlotState::Ready) return true;
-    return false;
+    // The title asks on every frame while "Load a saved game" is selected:
+    // the slots are read again only when a slot file or the world changed.
+    std::string key = save_slot_path(1) + '\n' + world.title + '\n';
+    for (const WorldEntry& e : world.levels) key += e.file + '\n';
+    for (int slot = 1; slot <= SAVE_SLOTS; ++slot) {
+        struct stat st;
+        if (::stat(save_slot_path(slot).c_str(), &st) != 0) {
+            key += "-\n";
+            continue;
+        }
+        key += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) +
+               '.' + std::to_string(st.st_mtim.tv_nsec) + '\n';
+    }
+    static std::string known_key;
+    static bool known_answer = false;
+    if (key == known_key) return known_answer;
+    known_answer = false;
+    for (int slot = 1; slot <= SAVE_SLOTS && !known_answer; ++slot)
+        known_answer = read_slot(slot).state == SlotState::Ready;
+    known_key = key;
+    return known_answer;
 }
 
 int free_slot() {
