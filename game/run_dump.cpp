@@ -67,3 +67,10 @@ void write_run_dump(FILE* out, int64_t tick) {
         std::fprintf(out, "enemy %zu %d %d %.3f %.3f\n", i, e.spawn.kind, enemy_alive(e) ? 1 : 0, e.body.x, e.body.y);
     }
 }
+
+void write_trace_line(FILE* out, int64_t tick) {
+    if (!out) return;
+    std::fprintf(out, "%6lld state %d map %d lives %d x %8.2f y %8.2f vx %5.2f vy %5.2f ground %d time %d score %d\n",
+                 static_cast<long long>(tick), game.state, level.current_map, game.lives, player.x, player.y, player.vx,
+                 player.vy, player.on_ground ? 1 : 0, game.elapsed_time, game.score);
+}

@@ -9,3 +9,7 @@
 void write_run_dump(FILE* out);
 // The same with an explicit tick count.
 void write_run_dump(FILE* out, int64_t tick);
+
+// One line of a level author's trace: tick, state, map, lives, the bear's
+// place, speed and footing, the level time and the score.
+void write_trace_line(FILE* out, int64_t tick);

@@ -125,6 +125,8 @@ bool main_loop_pass() {
     if (stop_requested_from_outside()) quit_requested = true;
     if (ticked) {
         save_frame_shots(main_loop_ticks);
+        if (run_control.trace_every > 0 && main_loop_ticks % run_control.trace_every == 0)
+            write_trace_line(stdout, main_loop_ticks);
         if (run_control.tick_limit >= 0 && main_loop_ticks >= run_control.tick_limit) quit_requested = true;
     }
     return ticked;
@@ -218,6 +220,7 @@ int run_game(int argc, char** argv) {
         display_request.scale = options.scale > 0 ? options.scale : settings.scale;
     }
     run_control.tick_limit = options.ticks;
+    run_control.trace_every = options.trace_every;
     run_control.shots = options.shots;
     srand(options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr)));
     set_script_tick(0);

@@ -23,6 +23,7 @@ void present_frame();
 struct RunControl {
     int32_t tick_limit = -1;        // quit after this tick; -1 = no limit
     std::vector<FrameShot> shots;   // frames to save after given ticks
+    int32_t trace_every = 0;        // a trace line on standard output every N ticks; 0 = none
 };
 extern RunControl run_control;
 

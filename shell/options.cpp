@@ -1,6 +1,6 @@
 // Command-line options: --windowed, --fullscreen, --scale N, --help,
 // --version, --headless, --seed N, --level NAME, --script FILE, --ticks N,
-// --shot N:FILE (repeatable), --dump FILE and --check-level FILE. Each value may also be given as
+// --shot N:FILE (repeatable), --dump FILE, --trace N and --check-level FILE. Each value may also be given as
 // --option=value.
 #include "shell/options.h"
 
@@ -11,7 +11,7 @@
 const char* const options_usage =
     "usage: pawbrawl [--windowed | --fullscreen] [--scale N] [--help] [--version]\n"
     "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
-    "                [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
+    "                [--ticks N] [--shot N:FILE]... [--dump FILE|-] [--trace N]\n"
     "       pawbrawl --check-level FILE\n"
     "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
     "  --fullscreen    play on the whole desktop, the picture scaled and centred\n"
@@ -26,6 +26,7 @@ const char* const options_usage =
     "  --ticks N       end after tick N\n"
     "  --shot N:FILE   save the frame presented after tick N as a BMP (repeatable)\n"
     "  --dump FILE     write the game's state at the end (- for standard output)\n"
+    "  --trace N       every N ticks print the tick, state, map, lives and the bear's place\n"
     "  --check-level FILE  report what is wrong in a level file, one line a problem, and end\n"
     "                  (status 0 all well, 1 problems found, 2 the file cannot be read)\n"
     "keys:\n"
@@ -154,6 +155,14 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
         } else if (name == "--check-level") {
             if (!take_value()) return false;
             out.check_level = value;
+        } else if (name == "--trace") {
+            if (!take_value()) return false;
+            long long every = 0;
+            if (!parse_count(value, 1, INT32_MAX, every)) {
+                error = "--trace needs a whole number of ticks, not \"" + value + "\"";
+                return false;
+            }
+            out.trace_every = static_cast<int32_t>(every);
         } else if (name == "--dump") {
             if (!take_value()) return false;
             if (value.empty()) {

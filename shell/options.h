@@ -19,6 +19,7 @@ struct RunOptions {
     int32_t ticks = -1;       // end after this tick; -1 = no limit
     std::vector<FrameShot> shots;
     std::string dump_file;    // "-" = standard output; empty = no dump
+    int32_t trace_every = 0;  // --trace N: a line of the bear's state every N ticks; 0 = none
     bool help = false;        // --help: print the usage and end
     bool version = false;     // --version: print the version and end
     bool windowed = false;    // --windowed: a window this time

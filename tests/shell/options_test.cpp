@@ -30,7 +30,7 @@ TEST(Options, EveryOptionTogether) {
     RunOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--seed", "42", "--level", "level_2.lv2", "--script", "run.txt", "--ticks",
-                       "300", "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-"},
+                       "300", "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -45,6 +45,7 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_EQ(o.shots[1].tick, 250);
     EXPECT_EQ(o.shots[1].file, "dir/b c.bmp");
     EXPECT_EQ(o.dump_file, "-");
+    EXPECT_EQ(o.trace_every, 50);
 }
 
 TEST(Options, DisplayChoicesAndVersion) {
@@ -100,6 +101,7 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {{"--level", "../../etc/passwd"}, "--level"},
         {{"--level", "/abs.lv2"}, "--level"},
         {{"--dump", ""}, "--dump"},
+        {{"--trace", "0"}, "--trace"},
         {{"--script", ""}, "--script"},
         {{"--headless=yes"}, "--headless"},
         {{"--scale", "0"}, "--scale"},
