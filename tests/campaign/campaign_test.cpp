@@ -4,6 +4,7 @@
 // whatever the random seed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -86,42 +87,49 @@ TEST(Campaign, EveryLevelPassesTheChecker) {
     }
 }
 
-TEST(Campaign, EveryLevelIsFinishedByItsSolutionWithAnySeed) {
-    for (const std::string& file : campaign_levels()) {
-        const std::string name = file.substr(0, file.rfind(".lv2"));
-        const std::string script_file = SOLUTIONS_DIR + name + ".keys";
-        const std::string script = read_file_bytes(script_file);
-        if (script.empty()) {
-            ADD_FAILURE() << "level " << file << " has no solution script " << script_file;
-            continue;
+// One test per level, so the levels play side by side and a broken
+// solution names its level.
+class CampaignLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CampaignLevel, IsFinishedByItsSolutionWithAnySeed) {
+    const std::string file = GetParam();
+    const std::string name = file.substr(0, file.rfind(".lv2"));
+    const std::string script_file = SOLUTIONS_DIR + name + ".keys";
+    const std::string script = read_file_bytes(script_file);
+    ASSERT_FALSE(script.empty()) << "level " << file << " has no solution script " << script_file;
+    const int ticks = std::atoi(script_note(script, "finished by tick").c_str());
+    ASSERT_GT(ticks, 0) << "solution of " << file << " lacks \"# finished by tick: T\"";
+    std::vector<std::string> secret_doors;
+    std::istringstream opens(script_note(script, "opens secret doors"));
+    for (std::string d; opens >> d;) secret_doors.push_back(d);
+    for (unsigned seed : SEEDS) {
+        SCOPED_TRACE("level " + file + ", seed " + std::to_string(seed));
+        std::map<std::string, std::string> dump = play(file, script_file, ticks, seed);
+        EXPECT_EQ(dump["state"], "2") << "level " << file << " is not finished by its solution at tick " << ticks
+                                      << " (the bear is at " << dump["player_x"] << ", " << dump["player_y"]
+                                      << " on map " << dump["map"] << ")";
+        int one_ups = 0;  // collected one-ups add lives
+        for (const auto& [key, value] : dump) {
+            std::istringstream words(value);
+            int kind = 0, active = 1;
+            if (key.rfind("item ", 0) == 0 && (words >> kind >> active) && kind == 10 && active == 0) ++one_ups;
         }
-        const int ticks = std::atoi(script_note(script, "finished by tick").c_str());
-        if (ticks <= 0) {
-            ADD_FAILURE() << "solution of " << file << " lacks \"# finished by tick: T\"";
-            continue;
-        }
-        std::vector<std::string> secret_doors;
-        std::istringstream opens(script_note(script, "opens secret doors"));
-        for (std::string d; opens >> d;) secret_doors.push_back(d);
-        for (unsigned seed : SEEDS) {
-            SCOPED_TRACE("level " + file + ", seed " + std::to_string(seed));
-            std::map<std::string, std::string> dump = play(file, script_file, ticks, seed);
-            EXPECT_EQ(dump["state"], "2") << "level " << file << " is not finished by its solution at tick "
-                                          << ticks << " (the bear is at " << dump["player_x"] << ", "
-                                          << dump["player_y"] << " on map " << dump["map"] << ")";
-            int one_ups = 0;  // collected one-ups add lives
-            for (const auto& [key, value] : dump) {
-                std::istringstream words(value);
-                int kind = 0, active = 1;
-                if (key.rfind("item ", 0) == 0 && (words >> kind >> active) && kind == 10 && active == 0) ++one_ups;
-            }
-            EXPECT_EQ(std::atoi(dump["lives"].c_str()), STARTING_LIVES + one_ups) << "level " << file << " lost a life";
-            for (const std::string& d : secret_doors) {
-                std::istringstream words(dump["door " + d]);
-                int type = 0;
-                words >> type;
-                EXPECT_EQ(type, 7) << "level " << file << ": the secret door " << d << " is not open";
-            }
+        EXPECT_EQ(std::atoi(dump["lives"].c_str()), STARTING_LIVES + one_ups) << "level " << file << " lost a life";
+        for (const std::string& d : secret_doors) {
+            std::istringstream words(dump["door " + d]);
+            int type = 0;
+            words >> type;
+            EXPECT_EQ(type, 7) << "level " << file << ": the secret door " << d << " is not open";
         }
     }
 }
+
+// Test names may hold only letters, digits and underscores.
+std::string level_test_name(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(0, info.param.rfind(".lv2"));
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(World, CampaignLevel, ::testing::ValuesIn(campaign_levels()), level_test_name);
