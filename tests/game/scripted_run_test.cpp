@@ -1,7 +1,7 @@
-// The game as a whole, headless and scripted: both campaign levels played
-// from start to finish with their bears walking (stomped, jumped over or
-// shot on the way), the results, the next level of the campaign, and the
-// shipped levels' bears standing on their ground.
+// The game as a whole, headless and scripted: the two hand-written fixture
+// levels played from start to finish with their bears walking (stomped,
+// jumped over or shot on the way), the results, the level the world plays
+// next, and the shipped levels' bears standing on their ground.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,6 +29,26 @@ std::vector<std::string> dump_lines(const std::string& level, const std::string&
     while (std::fgets(line, sizeof line, out)) lines.emplace_back(line);
     pclose(out);
     return lines;
+}
+
+// The level the game plays after the results of `level`: the next entry of
+// the world file, or its first entry when `level` is not one of the world's.
+std::string level_after(const std::string& level) {
+    std::istringstream world(read_file_bytes(game_dir() + "/levels and maps/world1.gw2"));
+    std::vector<std::string> files;
+    bool in_list = false;
+    for (std::string line; std::getline(world, line);) {
+        if (line.rfind("[levels]", 0) == 0) {
+            in_list = true;
+            continue;
+        }
+        std::istringstream words(line);
+        std::string number, file;
+        if (in_list && (words >> number >> file)) files.push_back(file);
+    }
+    for (size_t i = 0; i + 1 < files.size(); ++i)
+        if (files[i] == level) return files[i + 1];
+    return files.empty() ? "" : files.front();
 }
 
 // Runs the game on `level` with `script` for `ticks` ticks and returns the
@@ -184,7 +204,7 @@ TEST(ScriptedRun, TheFirstLevelCanBeFinished) {
     EXPECT_EQ(finished["last_kill_time"], "-1");  // not every bear was killed
 
     auto next = run_game("level_1.lv2", LEVEL_ONE_RUN, 1800);
-    EXPECT_EQ(next["level"], "level_2.lv2");  // after the results
+    EXPECT_EQ(next["level"], level_after("level_1.lv2"));  // after the results
     EXPECT_EQ(next["state"], "0");
     EXPECT_EQ(next["lives"], "4");  // the one-up is kept into the next level
 }
@@ -227,9 +247,9 @@ TEST(ScriptedRun, TheSecondLevelCanBeFinished) {
     EXPECT_NE(finished["last_kill_time"], "-1");  // every bear of the level was killed
     EXPECT_FALSE(finished["last_kill_time"].empty());
 
-    // The results lead on to the next level of the campaign, from its first map.
+    // The results lead on to the level the world plays next, from its first map.
     auto next = run_game("level_2.lv2", LEVEL_TWO_RUN, 1950);
-    EXPECT_EQ(next["level"], "w04_into_the_cave.lv2");
+    EXPECT_EQ(next["level"], level_after("level_2.lv2"));
     EXPECT_EQ(next["state"], "0");
     EXPECT_EQ(next["map"], "1");
     EXPECT_EQ(next["endings_shown"], "0");
