@@ -1,5 +1,8 @@
 // TrueType text layer over FreeType 2. Glyphs are rasterised once per size
-// into byte images (one-bit and grey) and drawn with putpixel.
+// into byte images (one-bit and grey) and kept for the last few sizes used.
+// Anti-aliased text on a 16-bit memory bitmap is written straight into its
+// rows, blended as Allegro's translucent putpixel blends; elsewhere it goes
+// through putpixel.
 #include "support/ttf.h"
 
 #include <ft2build.h>
@@ -7,6 +10,7 @@
 #include FT_GLYPH_H
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,8 +31,36 @@ void free_entry(GlyphCacheEntry& e) {
     e = GlyphCacheEntry{};
 }
 
-void empty_cache(TtfFont* font) {
-    for (int i = 0; i < font->glyph_count; i++) free_entry(font->cache[i]);
+void empty_glyphs(GlyphCacheEntry* glyphs, int count) {
+    if (!glyphs) return;
+    for (int i = 0; i < count; i++) free_entry(glyphs[i]);
+}
+
+// Makes slot `i` the current size.
+void choose_size_slot(TtfFont* font, int i) {
+    TtfSizeCache& slot = font->sizes[i];
+    font->cache = slot.glyphs;
+    font->size_uses[i] = ++font->size_clock;
+}
+
+// A slot for a size not kept yet: an unused one, else the one chosen least
+// recently, emptied. Its glyph array is ready.
+int free_size_slot(TtfFont* font) {
+    int best = 0;
+    for (int i = 0; i < TTF_CACHED_SIZES; i++) {
+        if (!font->sizes[i].glyphs) {
+            best = i;
+            break;
+        }
+        if (font->size_uses[i] < font->size_uses[best]) best = i;
+    }
+    TtfSizeCache& slot = font->sizes[best];
+    if (slot.glyphs)
+        empty_glyphs(slot.glyphs, font->glyph_count);
+    else
+        slot.glyphs = new GlyphCacheEntry[font->glyph_count > 0 ? font->glyph_count : 1];
+    slot.size = 0;
+    return best;
 }
 
 int whole_pixels(FT_Pos v) { return static_cast<int>(v >> 6); }
@@ -37,6 +69,19 @@ int line_height(FT_Face face) {
     const int a = whole_pixels(face->size->metrics.ascender);
     const int d = whole_pixels(face->size->metrics.descender);
     return (a < 0 ? -a : a) + (d < 0 ? -d : d);
+}
+
+// Allegro's 16-bit translucent blend of `colour` (spread) over `dest` at
+// strength `cover` (1 to 254), worked the way its blender works, so the
+// result is the very pixel putpixel gives in translucent mode: both colours
+// spread so green sits apart from red and blue, then mixed in 32 steps.
+constexpr unsigned long SPREAD_MASK_16 = 0x7E0F81F;
+unsigned long spread16(unsigned long c) { return ((c & 0xFFFF) | (c << 16)) & SPREAD_MASK_16; }
+uint16_t blend16(unsigned long spread_colour, uint16_t dest, int cover) {
+    const unsigned long steps = static_cast<unsigned long>(cover + 1) / 8;
+    const unsigned long under = spread16(dest);
+    const unsigned long mixed = ((spread_colour - under) * steps / 32 + under) & SPREAD_MASK_16;
+    return static_cast<uint16_t>((mixed & 0xFFFF) | (mixed >> 16));
 }
 
 // Copies a rendered bitmap's rows into one byte per pixel.
@@ -74,13 +119,26 @@ GlyphCacheEntry nothing;
 
 GlyphCacheEntry& prepare_glyph(TtfFont* font, unsigned character) {
     FT_Face face = font->face;
-    const unsigned index = face->charmap ? FT_Get_Char_Index(face, character) : character;
-    if (index >= static_cast<unsigned>(font->glyph_count)) {
+    unsigned index = character;
+    if (face->charmap) {
+        if (character < 128) {
+            int& known = font->ascii_glyph[character];
+            if (known == 0) known = static_cast<int>(FT_Get_Char_Index(face, character)) + 1;
+            index = static_cast<unsigned>(known - 1);
+        } else {
+            index = FT_Get_Char_Index(face, character);
+        }
+    }
+    if (index >= static_cast<unsigned>(font->glyph_count) || !font->cache) {
         nothing = GlyphCacheEntry{};
         return nothing;
     }
     GlyphCacheEntry& e = font->cache[index];
     if (e.cached) return e;
+    // Going back to a kept size does not touch the face; it is set to the
+    // size only when a glyph has to be rendered.
+    if (font->pixel_size > 0 && face->size && face->size->metrics.y_ppem != font->pixel_size)
+        FT_Set_Pixel_Sizes(face, 0, font->pixel_size);
     e.cached = true;
     e.mono_present = false;
     e.grey_present = false;
@@ -130,13 +188,14 @@ GlyphCacheEntry& prepare_glyph(TtfFont* font, unsigned character) {
 TtfFont* finish_loading(TtfFont* font) {
     FT_Face face = font->face;
     font->glyph_count = face->num_glyphs > 0 ? static_cast<int>(face->num_glyphs) : 0;
-    font->cache = new GlyphCacheEntry[font->glyph_count > 0 ? font->glyph_count : 1];
     const bool scalable = FT_IS_SCALABLE(face);
     const int fixed = scalable ? 0 : face->num_fixed_sizes;
     font->fixed_sizes = new int[fixed + 1];
     for (int i = 0; i < fixed; i++) font->fixed_sizes[i] = face->available_sizes[i].height;
     font->fixed_sizes[fixed] = -1;
     ttf_set_size(font, scalable || fixed == 0 ? 8 : font->fixed_sizes[0]);
+    // No size could be set: glyphs are still kept, at the face's own size.
+    if (!font->cache) choose_size_slot(font, free_size_slot(font));
     font->spacing = 0;
     return font;
 }
@@ -172,6 +231,14 @@ void draw_text(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char*
         }
     }
 
+    // Anti-aliased text over a 16-bit memory bitmap: the same pixels putpixel
+    // gives in solid and translucent mode, written straight into the rows.
+    const bool direct = aa && background == -1 && depth == 16 && is_memory_bitmap(bmp);
+    const int clip_l = bmp->clip ? bmp->cl : 0, clip_r = bmp->clip ? bmp->cr : bmp->w;
+    const int clip_t = bmp->clip ? bmp->ct : 0, clip_b = bmp->clip ? bmp->cb : bmp->h;
+    int last_blend = 0;  // the last translucent strength drawn with, 0 = none
+    const unsigned long spread_colour = spread16(static_cast<unsigned long>(colour));
+
     acquire_bitmap(bmp);
     int strength = -2;  // translucent strength currently set; -1 solid, -2 not known yet
     const char* p = text;
@@ -182,6 +249,28 @@ void draw_text(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char*
             for (int row = 0; row < g.mono_rows; row++)
                 for (int col = 0; col < g.mono_width; col++)
                     if (g.mono_pixels[row * g.mono_width + col]) putpixel(bmp, x + g.mono_left + col, top + row, colour);
+        } else if (direct && g.grey_present && g.grey_pixels) {
+            const int top = y + font->ascent - g.grey_top;
+            const int left = x + g.grey_left;
+            const int row_from = clip_t - top > 0 ? clip_t - top : 0;
+            const int row_to = clip_b - top < g.grey_rows ? clip_b - top : g.grey_rows;
+            const int col_from = clip_l - left > 0 ? clip_l - left : 0;
+            const int col_to = clip_r - left < g.grey_width ? clip_r - left : g.grey_width;
+            for (int row = row_from; row < row_to; row++) {
+                const unsigned char* cover_row = g.grey_pixels + row * g.grey_width;
+                uint16_t* line = reinterpret_cast<uint16_t*>(bmp->line[top + row]);
+                for (int col = col_from; col < col_to; col++) {
+                    const int cover = cover_row[col];
+                    if (cover == 0) continue;
+                    uint16_t& out = line[left + col];
+                    if (cover == 255) {
+                        out = static_cast<uint16_t>(colour);
+                    } else {
+                        out = blend16(spread_colour, out, cover);
+                        last_blend = cover;
+                    }
+                }
+            }
         } else if (aa && g.grey_present && g.grey_pixels) {
             const int top = y + font->ascent - g.grey_top;
             for (int row = 0; row < g.grey_rows; row++)
@@ -211,6 +300,8 @@ void draw_text(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char*
         if (g.advance_y != 0) y += g.advance_y + font->spacing;
     }
     release_bitmap(bmp);
+    // The blender is left as translucent drawing leaves it.
+    if (last_blend > 0) set_trans_blender(0, 0, 0, last_blend);
     if (aa && background == -1) drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
 }
 
@@ -268,8 +359,10 @@ TtfFont* ttf_load_font_from_memory(const void* data, size_t size) {
 
 void ttf_destroy_font(TtfFont* font) {
     if (!font) return;
-    if (font->cache) empty_cache(font);
-    delete[] font->cache;
+    for (TtfSizeCache& slot : font->sizes) {
+        empty_glyphs(slot.glyphs, font->glyph_count);
+        delete[] slot.glyphs;
+    }
     if (font->face) FT_Done_Face(font->face);
     delete[] font->fixed_sizes;
     std::free(font->memory);
@@ -280,6 +373,15 @@ int ttf_set_size(TtfFont* font, int h) {
     if (!font || !font->face) return -1;
     if (h == font->size) return 0;
     if (h <= 0) return -1;
+    for (int i = 0; i < TTF_CACHED_SIZES; i++) {
+        const TtfSizeCache& kept = font->sizes[i];
+        if (kept.size != h || !kept.glyphs) continue;
+        choose_size_slot(font, i);
+        font->size = h;
+        font->pixel_size = kept.pixel_size;
+        font->ascent = kept.ascent;
+        return 0;
+    }
     FT_Face face = font->face;
     int n = h;
     int direction = 0;
@@ -308,10 +410,15 @@ int ttf_set_size(TtfFont* font, int h) {
         if (font->pixel_size > 0) FT_Set_Pixel_Sizes(face, 0, font->pixel_size);
         return -1;
     }
-    empty_cache(font);
+    const int i = free_size_slot(font);
+    TtfSizeCache& slot = font->sizes[i];
+    slot.size = h;
+    slot.pixel_size = n;
+    slot.ascent = whole_pixels(face->size->metrics.ascender);
+    choose_size_slot(font, i);
     font->size = h;
     font->pixel_size = n;
-    font->ascent = whole_pixels(face->size->metrics.ascender);
+    font->ascent = slot.ascent;
     return 0;
 }
 
@@ -337,6 +444,19 @@ int ttf_text_length(TtfFont* font, const char* text) {
         if (g.advance_x != 0) length += g.advance_x + font->spacing;
     }
     return length;
+}
+
+const GlyphCacheEntry& ttf_glyph(TtfFont* font, unsigned character) {
+    if (!font || !font->face) {
+        nothing = GlyphCacheEntry{};
+        return nothing;
+    }
+    return prepare_glyph(font, character);
+}
+
+void ttf_forget_glyphs(TtfFont* font) {
+    if (!font) return;
+    for (TtfSizeCache& slot : font->sizes) empty_glyphs(slot.glyphs, font->glyph_count);
 }
 
 #define TTF_PRINT(name, aa, align)                                                          \
