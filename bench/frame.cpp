@@ -29,9 +29,11 @@
 #include "map/map_draw.h"
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
+#include "hud/banners.h"
 #include "shell/shell.h"
 #include "support/gif_reader.h"
 #include "support/ttf.h"
+#include "tests/text/putpixel_text.h"
 
 namespace {
 
@@ -98,12 +100,53 @@ BENCHMARK(BM_Baseline_ClearAndBlit)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameBusyLevel(benchmark::State& state) {
     enter_busy_level();
+    // What the frame draws, shown per repetition: equal counts mean every
+    // repetition measured the same frame.
+    state.counters["sparkles"] = static_cast<double>(sparkles.size());
+    state.counters["bullets"] = static_cast<double>(bullets.size());
+    state.counters["popups"] = static_cast<double>(count_popups.size());
     for (auto _ : state) {
         draw_frame();
         benchmark::DoNotOptimize(draw_buffer->line[0][0]);
     }
 }
 BENCHMARK(BM_FrameBusyLevel)->Unit(benchmark::kMicrosecond);
+
+// The outlined texts of a busy frame (the HUD counters, the chain banner and
+// the count pop-ups, in the order and sizes a frame draws them): the kept
+// glyphs written into the rows against the putpixel drawing that rendered
+// every glyph again after each size change (the baseline).
+struct HudText {
+    int size, x, y, align;
+    const char* text;
+};
+constexpr HudText BUSY_FRAME_TEXTS[] = {
+    {14, 50, 9, 1, "x3"},    {14, 290, 9, 1, "x42"},  {14, 305, 26, 1, "x2"},  {14, 320, 43, 1, "x1"},
+    {14, 20, 85, 0, "Chain of 3"}, {16, 120, 100, 1, "0"}, {16, 140, 100, 1, "1"}, {16, 160, 100, 1, "2"},
+    {16, 180, 100, 1, "3"},
+};
+
+void BM_Baseline_HudTextPutpixel(benchmark::State& state) {
+    enter_busy_level();
+    const int white = makecol(255, 255, 255);
+    for (auto _ : state) {
+        for (const HudText& t : BUSY_FRAME_TEXTS)
+            putpixel_text::draw_outlined(draw_buffer, hud_font, t.size, t.x, t.y, white, t.align, t.text);
+        benchmark::DoNotOptimize(draw_buffer->line[0][0]);
+    }
+}
+BENCHMARK(BM_Baseline_HudTextPutpixel)->Unit(benchmark::kMicrosecond);
+
+void BM_HudText(benchmark::State& state) {
+    enter_busy_level();
+    const int white = makecol(255, 255, 255);
+    for (auto _ : state) {
+        for (const HudText& t : BUSY_FRAME_TEXTS)
+            print_outlined_on(draw_buffer, t.x, t.y, hud_font, t.size, white, t.align, t.text);
+        benchmark::DoNotOptimize(draw_buffer->line[0][0]);
+    }
+}
+BENCHMARK(BM_HudText)->Unit(benchmark::kMicrosecond);
 
 // The first level's parallax backgrounds over the whole screen, copy by copy
 // as a frame draws them: Allegro's masked_blit (the baseline) against our

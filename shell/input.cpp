@@ -26,8 +26,12 @@ constexpr int SCANCODE_MASK = 0x7f;
 std::atomic<uint8_t> pending_taps[KEY_MAX];
 std::atomic<bool> pending_quit_chord{false};
 std::atomic<bool> pending_display_toggle{false};
+// Mouse buttons (mouse_b bits) pressed since the last poll, written by the
+// mouse's thread.
+std::atomic<int> pending_clicks{0};
 // Taken in by a poll; seen as held until the next tick has run.
 uint8_t taken_taps[KEY_MAX];
+int taken_clicks = 0;
 // Held-key edge of the toggle keys, so holding them toggles once.
 bool toggle_keys_were_down = false;
 
@@ -55,11 +59,39 @@ void record_key_event(int scancode) {
 
 void install_key_recorder() { keyboard_lowlevel_callback = record_key_event; }
 
-void forget_taps() { std::memset(taken_taps, 0, sizeof taken_taps); }
+namespace {
+
+// Which mouse event flag presses which mouse_b button.
+struct ClickFlag {
+    int flag;
+    int button;
+};
+constexpr ClickFlag CLICK_FLAGS[] = {
+    {MOUSE_FLAG_LEFT_DOWN, 1},
+    {MOUSE_FLAG_RIGHT_DOWN, 2},
+    {MOUSE_FLAG_MIDDLE_DOWN, 4},
+};
+
+}  // namespace
+
+void record_mouse_event(int flags) {
+    int pressed = 0;
+    for (const ClickFlag& c : CLICK_FLAGS)
+        if (flags & c.flag) pressed |= c.button;
+    if (pressed) pending_clicks.fetch_or(pressed);
+}
+
+void install_mouse_recorder() { mouse_callback = record_mouse_event; }
+
+void forget_taps() {
+    std::memset(taken_taps, 0, sizeof taken_taps);
+    taken_clicks = 0;
+}
 
 void forget_pending_taps() {
     for (auto& t : pending_taps) t.store(0);
     pending_quit_chord.store(false);
+    pending_clicks.store(0);
 }
 
 bool take_pending_tap(int allegro_key) {
@@ -143,7 +175,7 @@ int mouse_pos_y() {
 
 int mouse_buttons() {
     if (script_active) return active_frame.mouse_b;
-    return (mouse_present && !headless_mode) ? mouse_b : 0;
+    return (mouse_present && !headless_mode) ? (mouse_b | taken_clicks) : 0;
 }
 
 void clear_latches() {
@@ -182,6 +214,12 @@ void poll_input() {
             }
         }
     }
-    if (mouse_present && !headless_mode) poll_mouse();
+    if (mouse_present && !headless_mode) {
+        // Polling once would put Allegro's mouse into polled mode for good, and
+        // then a click between two polls is never seen: poll only a mouse
+        // that cannot report by itself.
+        if (mouse_needs_poll()) poll_mouse();
+        if (!script_active) taken_clicks |= pending_clicks.exchange(0);
+    }
     screenshot_key(key_down(KEY_F12));
 }

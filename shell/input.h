@@ -37,6 +37,13 @@ void forget_pending_taps();
 // Takes a recorded press of `allegro_key` not yet taken in (the waits' own
 // polling uses it so a quick tap ends a wait).
 bool take_pending_tap(int allegro_key);
+// Mouse buttons are recorded the same way: what Allegro's mouse callback
+// does with each mouse event (MOUSE_FLAG_*). A click pressed and let go
+// between two polls counts as held for the one tick after the poll, as a
+// key tap does; forget_taps and forget_pending_taps forget clicks as well.
+void record_mouse_event(int flags);
+// Hooks record_mouse_event into the real mouse.
+void install_mouse_recorder();
 // A full-screen toggle (ALT+ENTER or F11) was pressed since the last call.
 bool take_display_toggle();
 
@@ -54,7 +61,8 @@ bool shift_held();
 
 int mouse_pos_x();
 int mouse_pos_y();
-// Allegro mouse_b bits: 1 left, 2 right.
+// Allegro mouse_b bits: 1 left, 2 right, 4 middle; held now or clicked
+// since the last tick.
 int mouse_buttons();
 
 // One latch's sources (the defaults; the game reads the player's key and

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -40,6 +41,12 @@ constexpr int SKY_RED = 212, SKY_GREEN = 242, SKY_BLUE = 250;
 // in all (a timer that stopped must not freeze the game).
 constexpr int REST_STEP_MS = 1;
 constexpr int MAX_REST_MS = 30;
+// The timer brings a tick every TICK_MS: most of the wait after a tick is
+// one sleep ending REST_MARGIN_MS before the next is due, so the loop wakes
+// a couple of times a tick instead of every millisecond.
+constexpr int TICK_MS = 10;
+constexpr int REST_MARGIN_MS = 2;
+std::chrono::steady_clock::time_point last_tick_taken;
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_START_UP_FAILED = 1;
@@ -53,16 +60,31 @@ std::string real_path_of(const std::string& path) {
 
 }  // namespace
 
-bool take_pending_tick() { return logic_ticks.exchange(0) != 0; }
+bool take_pending_tick() {
+    if (logic_ticks.exchange(0) == 0) return false;
+    last_tick_taken = std::chrono::steady_clock::now();
+    return true;
+}
 
 void rest_until_tick_due() {
     const bool allegro_rest = real_system_running();
-    for (int waited = 0; waited < MAX_REST_MS && logic_ticks.load() == 0; waited += REST_STEP_MS) {
-        if (stop_requested_from_outside()) return;
+    auto sleep_ms = [allegro_rest](int ms) {
         if (allegro_rest)
-            rest(REST_STEP_MS);
+            rest(static_cast<unsigned>(ms));
         else
-            usleep(REST_STEP_MS * 1000);
+            usleep(static_cast<useconds_t>(ms) * 1000);
+    };
+    int waited = 0;
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                             last_tick_taken).count();
+    const int ahead = TICK_MS - REST_MARGIN_MS - static_cast<int>(since);
+    if (ahead > 0 && logic_ticks.load() == 0 && !stop_requested_from_outside()) {
+        sleep_ms(ahead);
+        waited = ahead;
+    }
+    for (; waited < MAX_REST_MS && logic_ticks.load() == 0; waited += REST_STEP_MS) {
+        if (stop_requested_from_outside()) return;
+        sleep_ms(REST_STEP_MS);
     }
 }
 

@@ -265,6 +265,7 @@ bool set_up_input() {
         install_key_recorder();
     }
     mouse_present = startup_hooks.install_mouse() >= 0;
+    if (mouse_present) install_mouse_recorder();
     if (!keyboard_present && !mouse_present && !joystick_present) {
         startup_hooks.set_mode(GFX_TEXT, 0, 0);
         show_alert("No form of input available");

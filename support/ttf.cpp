@@ -1,5 +1,8 @@
 // TrueType text layer over FreeType 2. Glyphs are rasterised once per size
-// into byte images (one-bit and grey) and drawn with putpixel.
+// into byte images (one-bit and grey) and kept for the last few sizes used.
+// Anti-aliased text on a 16-bit memory bitmap is written straight into its
+// rows, blended as Allegro's translucent putpixel blends; elsewhere it goes
+// through putpixel.
 #include "support/ttf.h"
 
 #include <ft2build.h>
@@ -7,6 +10,7 @@
 #include FT_GLYPH_H
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,8 +31,36 @@ void free_entry(GlyphCacheEntry& e) {
     e = GlyphCacheEntry{};
 }
 
-void empty_cache(TtfFont* font) {
-    for (int i = 0; i < font->glyph_count; i++) free_entry(font->cache[i]);
+void empty_glyphs(GlyphCacheEntry* glyphs, int count) {
+    if (!glyphs) return;
+    for (int i = 0; i < count; i++) free_entry(glyphs[i]);
+}
+
+// Makes slot `i` the current size.
+void choose_size_slot(TtfFont* typeface, int i) {
+    TtfSizeCache& slot = typeface->sizes[i];
+    typeface->cache = slot.glyphs;
+    typeface->size_uses[i] = ++typeface->size_clock;
+}
+
+// A slot for a size not kept yet: an unused one, else the one chosen least
+// recently, emptied. Its glyph array is ready.
+int free_size_slot(TtfFont* typeface) {
+    int best = 0;
+    for (int i = 0; i < TTF_CACHED_SIZES; i++) {
+        if (!typeface->sizes[i].glyphs) {
+            best = i;
+            break;
+        }
+        if (typeface->size_uses[i] < typeface->size_uses[best]) best = i;
+    }
+    TtfSizeCache& slot = typeface->sizes[best];
+    if (slot.glyphs)
+        empty_glyphs(slot.glyphs, typeface->glyph_count);
+    else
+        slot.glyphs = new GlyphCacheEntry[typeface->glyph_count > 0 ? typeface->glyph_count : 1];
+    slot.size = 0;
+    return best;
 }
 
 int whole_pixels(FT_Pos v) { return static_cast<int>(v >> 6); }
@@ -37,6 +69,19 @@ int line_height(FT_Face face) {
     const int a = whole_pixels(face->size->metrics.ascender);
     const int d = whole_pixels(face->size->metrics.descender);
     return (a < 0 ? -a : a) + (d < 0 ? -d : d);
+}
+
+// Allegro's 16-bit translucent blend of `colour` (spread) over `dest` at
+// strength `cover` (1 to 254), worked the way its blender works, so the
+// result is the very pixel putpixel gives in translucent mode: both colours
+// spread so green sits apart from red and blue, then mixed in 32 steps.
+constexpr unsigned long SPREAD_MASK_16 = 0x7E0F81F;
+unsigned long spread16(unsigned long c) { return ((c & 0xFFFF) | (c << 16)) & SPREAD_MASK_16; }
+uint16_t blend16(unsigned long spread_colour, uint16_t dest, int cover) {
+    const unsigned long steps = static_cast<unsigned long>(cover + 1) / 8;
+    const unsigned long under = spread16(dest);
+    const unsigned long mixed = ((spread_colour - under) * steps / 32 + under) & SPREAD_MASK_16;
+    return static_cast<uint16_t>((mixed & 0xFFFF) | (mixed >> 16));
 }
 
 // Copies a rendered bitmap's rows into one byte per pixel.
@@ -72,15 +117,28 @@ FT_BitmapGlyph render_copy(FT_Glyph glyph, FT_Render_Mode mode, FT_Glyph& copy) 
 // Entry used for characters the face cannot map to one of its glyphs.
 GlyphCacheEntry nothing;
 
-GlyphCacheEntry& prepare_glyph(TtfFont* font, unsigned character) {
-    FT_Face face = font->face;
-    const unsigned index = face->charmap ? FT_Get_Char_Index(face, character) : character;
-    if (index >= static_cast<unsigned>(font->glyph_count)) {
+GlyphCacheEntry& prepare_glyph(TtfFont* typeface, unsigned character) {
+    FT_Face face = typeface->face;
+    unsigned index = character;
+    if (face->charmap) {
+        if (character < 128) {
+            int& known = typeface->ascii_glyph[character];
+            if (known == 0) known = static_cast<int>(FT_Get_Char_Index(face, character)) + 1;
+            index = static_cast<unsigned>(known - 1);
+        } else {
+            index = FT_Get_Char_Index(face, character);
+        }
+    }
+    if (index >= static_cast<unsigned>(typeface->glyph_count) || !typeface->cache) {
         nothing = GlyphCacheEntry{};
         return nothing;
     }
-    GlyphCacheEntry& e = font->cache[index];
+    GlyphCacheEntry& e = typeface->cache[index];
     if (e.cached) return e;
+    // Going back to a kept size does not touch the face; it is set to the
+    // size only when a glyph has to be rendered.
+    if (typeface->pixel_size > 0 && face->size && face->size->metrics.y_ppem != typeface->pixel_size)
+        FT_Set_Pixel_Sizes(face, 0, typeface->pixel_size);
     e.cached = true;
     e.mono_present = false;
     e.grey_present = false;
@@ -127,35 +185,36 @@ GlyphCacheEntry& prepare_glyph(TtfFont* font, unsigned character) {
     return e;
 }
 
-TtfFont* finish_loading(TtfFont* font) {
-    FT_Face face = font->face;
-    font->glyph_count = face->num_glyphs > 0 ? static_cast<int>(face->num_glyphs) : 0;
-    font->cache = new GlyphCacheEntry[font->glyph_count > 0 ? font->glyph_count : 1];
+TtfFont* finish_loading(TtfFont* typeface) {
+    FT_Face face = typeface->face;
+    typeface->glyph_count = face->num_glyphs > 0 ? static_cast<int>(face->num_glyphs) : 0;
     const bool scalable = FT_IS_SCALABLE(face);
     const int fixed = scalable ? 0 : face->num_fixed_sizes;
-    font->fixed_sizes = new int[fixed + 1];
-    for (int i = 0; i < fixed; i++) font->fixed_sizes[i] = face->available_sizes[i].height;
-    font->fixed_sizes[fixed] = -1;
-    ttf_set_size(font, scalable || fixed == 0 ? 8 : font->fixed_sizes[0]);
-    font->spacing = 0;
-    return font;
+    typeface->fixed_sizes = new int[fixed + 1];
+    for (int i = 0; i < fixed; i++) typeface->fixed_sizes[i] = face->available_sizes[i].height;
+    typeface->fixed_sizes[fixed] = -1;
+    ttf_set_size(typeface, scalable || fixed == 0 ? 8 : typeface->fixed_sizes[0]);
+    // No size could be set: glyphs are still kept, at the face's own size.
+    if (!typeface->cache) choose_size_slot(typeface, free_size_slot(typeface));
+    typeface->spacing = 0;
+    return typeface;
 }
 
 // Where and how one string is drawn.
 enum class Align { left, centre, right };
 
-void draw_text(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text, bool aa, Align align) {
-    if (!bmp || !font || !font->face || !text) return;
-    const int length = ttf_text_length(font, text);
+void draw_text(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* text, bool aa, Align align) {
+    if (!bmp || !typeface || !typeface->face || !text) return;
+    const int length = ttf_text_length(typeface, text);
     if (align == Align::centre) x -= length / 2;
     if (align == Align::right) x -= length;
 
-    if (!(y + font->size >= bmp->ct && y <= bmp->cb && x <= bmp->cr)) return;
+    if (!(y + typeface->size >= bmp->ct && y <= bmp->cb && x <= bmp->cr)) return;
 
     const int depth = bitmap_color_depth(bmp);
     int ramp[256];
     if (background != -1) {
-        rectfill(bmp, x, y, x + length - 1, y + font->size - 1, background);
+        rectfill(bmp, x, y, x + length - 1, y + typeface->size - 1, background);
         if (aa) {
             const int from[3] = {getr_depth(depth, background), getg_depth(depth, background),
                                  getb_depth(depth, background)};
@@ -172,18 +231,48 @@ void draw_text(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char*
         }
     }
 
+    // Anti-aliased text over a 16-bit memory bitmap: the same pixels putpixel
+    // gives in solid and translucent mode, written straight into the rows.
+    const bool direct = aa && background == -1 && depth == 16 && is_memory_bitmap(bmp);
+    const int clip_l = bmp->clip ? bmp->cl : 0, clip_r = bmp->clip ? bmp->cr : bmp->w;
+    const int clip_t = bmp->clip ? bmp->ct : 0, clip_b = bmp->clip ? bmp->cb : bmp->h;
+    int last_blend = 0;  // the last translucent strength drawn with, 0 = none
+    const unsigned long spread_colour = spread16(static_cast<unsigned long>(colour));
+
     acquire_bitmap(bmp);
     int strength = -2;  // translucent strength currently set; -1 solid, -2 not known yet
     const char* p = text;
     for (int c = ugetxc(&p); c != 0 && x <= bmp->cr; c = ugetxc(&p)) {
-        const GlyphCacheEntry& g = prepare_glyph(font, static_cast<unsigned>(c));
+        const GlyphCacheEntry& g = prepare_glyph(typeface, static_cast<unsigned>(c));
         if (!aa && g.mono_present && g.mono_pixels) {
-            const int top = y + font->ascent - g.mono_top;
+            const int top = y + typeface->ascent - g.mono_top;
             for (int row = 0; row < g.mono_rows; row++)
                 for (int col = 0; col < g.mono_width; col++)
                     if (g.mono_pixels[row * g.mono_width + col]) putpixel(bmp, x + g.mono_left + col, top + row, colour);
+        } else if (direct && g.grey_present && g.grey_pixels) {
+            const int top = y + typeface->ascent - g.grey_top;
+            const int left = x + g.grey_left;
+            const int row_from = clip_t - top > 0 ? clip_t - top : 0;
+            const int row_to = clip_b - top < g.grey_rows ? clip_b - top : g.grey_rows;
+            const int col_from = clip_l - left > 0 ? clip_l - left : 0;
+            const int col_to = clip_r - left < g.grey_width ? clip_r - left : g.grey_width;
+            for (int row = row_from; row < row_to; row++) {
+                const unsigned char* cover_row = g.grey_pixels + row * g.grey_width;
+                uint16_t* line = reinterpret_cast<uint16_t*>(bmp->line[top + row]);
+                for (int col = col_from; col < col_to; col++) {
+                    const int cover = cover_row[col];
+                    if (cover == 0) continue;
+                    uint16_t& out = line[left + col];
+                    if (cover == 255) {
+                        out = static_cast<uint16_t>(colour);
+                    } else {
+                        out = blend16(spread_colour, out, cover);
+                        last_blend = cover;
+                    }
+                }
+            }
         } else if (aa && g.grey_present && g.grey_pixels) {
-            const int top = y + font->ascent - g.grey_top;
+            const int top = y + typeface->ascent - g.grey_top;
             for (int row = 0; row < g.grey_rows; row++)
                 for (int col = 0; col < g.grey_width; col++) {
                     const int cover = g.grey_pixels[row * g.grey_width + col];
@@ -207,19 +296,21 @@ void draw_text(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char*
                     }
                 }
         }
-        if (g.advance_x != 0) x += g.advance_x + font->spacing;
-        if (g.advance_y != 0) y += g.advance_y + font->spacing;
+        if (g.advance_x != 0) x += g.advance_x + typeface->spacing;
+        if (g.advance_y != 0) y += g.advance_y + typeface->spacing;
     }
     release_bitmap(bmp);
+    // The blender is left as translucent drawing leaves it.
+    if (last_blend > 0) set_trans_blender(0, 0, 0, last_blend);
     if (aa && background == -1) drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
 }
 
-void print_formatted(BITMAP* bmp, TtfFont* font, int x, int y, int colour, bool aa, Align align,
+void print_formatted(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, bool aa, Align align,
                      const char* format, va_list args) {
     if (!format) return;
     char buffer[TTF_TEXT_BUFFER];
     uvszprintf(buffer, sizeof buffer, format, args);
-    draw_text(bmp, font, x, y, colour, buffer, aa, align);
+    draw_text(bmp, typeface, x, y, colour, buffer, aa, align);
 }
 
 }  // namespace
@@ -240,47 +331,58 @@ void ttf_exit() {
 
 TtfFont* ttf_load_font(const char* filename) {
     if (!initialised || !filename) return nullptr;
-    TtfFont* font = new TtfFont;
-    if (FT_New_Face(library, filename, 0, &font->face) != 0) {
-        delete font;
+    TtfFont* typeface = new TtfFont;
+    if (FT_New_Face(library, filename, 0, &typeface->face) != 0) {
+        delete typeface;
         return nullptr;
     }
-    return finish_loading(font);
+    return finish_loading(typeface);
 }
 
 TtfFont* ttf_load_font_from_memory(const void* data, size_t size) {
     if (!initialised || !data || size == 0) return nullptr;
-    TtfFont* font = new TtfFont;
-    font->memory = static_cast<unsigned char*>(std::malloc(size));
-    if (!font->memory) {
-        delete font;
+    TtfFont* typeface = new TtfFont;
+    typeface->memory = static_cast<unsigned char*>(std::malloc(size));
+    if (!typeface->memory) {
+        delete typeface;
         return nullptr;
     }
-    std::memcpy(font->memory, data, size);
-    font->memory_size = size;
-    if (FT_New_Memory_Face(library, font->memory, static_cast<FT_Long>(size), 0, &font->face) != 0) {
-        std::free(font->memory);
-        delete font;
+    std::memcpy(typeface->memory, data, size);
+    typeface->memory_size = size;
+    if (FT_New_Memory_Face(library, typeface->memory, static_cast<FT_Long>(size), 0, &typeface->face) != 0) {
+        std::free(typeface->memory);
+        delete typeface;
         return nullptr;
     }
-    return finish_loading(font);
+    return finish_loading(typeface);
 }
 
-void ttf_destroy_font(TtfFont* font) {
-    if (!font) return;
-    if (font->cache) empty_cache(font);
-    delete[] font->cache;
-    if (font->face) FT_Done_Face(font->face);
-    delete[] font->fixed_sizes;
-    std::free(font->memory);
-    delete font;
+void ttf_destroy_font(TtfFont* typeface) {
+    if (!typeface) return;
+    for (TtfSizeCache& slot : typeface->sizes) {
+        empty_glyphs(slot.glyphs, typeface->glyph_count);
+        delete[] slot.glyphs;
+    }
+    if (typeface->face) FT_Done_Face(typeface->face);
+    delete[] typeface->fixed_sizes;
+    std::free(typeface->memory);
+    delete typeface;
 }
 
-int ttf_set_size(TtfFont* font, int h) {
-    if (!font || !font->face) return -1;
-    if (h == font->size) return 0;
+int ttf_set_size(TtfFont* typeface, int h) {
+    if (!typeface || !typeface->face) return -1;
+    if (h == typeface->size) return 0;
     if (h <= 0) return -1;
-    FT_Face face = font->face;
+    for (int i = 0; i < TTF_CACHED_SIZES; i++) {
+        const TtfSizeCache& kept = typeface->sizes[i];
+        if (kept.size != h || !kept.glyphs) continue;
+        choose_size_slot(typeface, i);
+        typeface->size = h;
+        typeface->pixel_size = kept.pixel_size;
+        typeface->ascent = kept.ascent;
+        return 0;
+    }
+    FT_Face face = typeface->face;
     int n = h;
     int direction = 0;
     bool ok = false;
@@ -305,21 +407,26 @@ int ttf_set_size(TtfFont* font, int h) {
         if (n <= 0) break;
     }
     if (!ok) {
-        if (font->pixel_size > 0) FT_Set_Pixel_Sizes(face, 0, font->pixel_size);
+        if (typeface->pixel_size > 0) FT_Set_Pixel_Sizes(face, 0, typeface->pixel_size);
         return -1;
     }
-    empty_cache(font);
-    font->size = h;
-    font->pixel_size = n;
-    font->ascent = whole_pixels(face->size->metrics.ascender);
+    const int i = free_size_slot(typeface);
+    TtfSizeCache& slot = typeface->sizes[i];
+    slot.size = h;
+    slot.pixel_size = n;
+    slot.ascent = whole_pixels(face->size->metrics.ascender);
+    choose_size_slot(typeface, i);
+    typeface->size = h;
+    typeface->pixel_size = n;
+    typeface->ascent = slot.ascent;
     return 0;
 }
 
-int ttf_get_size(const TtfFont* font) { return font ? font->size : 0; }
+int ttf_get_size(const TtfFont* typeface) { return typeface ? typeface->size : 0; }
 
-void ttf_set_spacing(TtfFont* font, int pixels) {
-    if (!font) return;
-    font->spacing = pixels < 0 ? 0 : pixels > kMaxSpacing ? kMaxSpacing : pixels;
+void ttf_set_spacing(TtfFont* typeface, int pixels) {
+    if (!typeface) return;
+    typeface->spacing = pixels < 0 ? 0 : pixels > kMaxSpacing ? kMaxSpacing : pixels;
 }
 
 int ttf_set_background(int colour) {
@@ -328,22 +435,35 @@ int ttf_set_background(int colour) {
     return previous;
 }
 
-int ttf_text_length(TtfFont* font, const char* text) {
-    if (!font || !font->face || !text) return 0;
+int ttf_text_length(TtfFont* typeface, const char* text) {
+    if (!typeface || !typeface->face || !text) return 0;
     int length = 0;
     const char* p = text;
     for (int c = ugetxc(&p); c != 0; c = ugetxc(&p)) {
-        const GlyphCacheEntry& g = prepare_glyph(font, static_cast<unsigned>(c));
-        if (g.advance_x != 0) length += g.advance_x + font->spacing;
+        const GlyphCacheEntry& g = prepare_glyph(typeface, static_cast<unsigned>(c));
+        if (g.advance_x != 0) length += g.advance_x + typeface->spacing;
     }
     return length;
 }
 
+const GlyphCacheEntry& ttf_glyph(TtfFont* typeface, unsigned character) {
+    if (!typeface || !typeface->face) {
+        nothing = GlyphCacheEntry{};
+        return nothing;
+    }
+    return prepare_glyph(typeface, character);
+}
+
+void ttf_forget_glyphs(TtfFont* typeface) {
+    if (!typeface) return;
+    for (TtfSizeCache& slot : typeface->sizes) empty_glyphs(slot.glyphs, typeface->glyph_count);
+}
+
 #define TTF_PRINT(name, aa, align)                                                          \
-    void name(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...) { \
+    void name(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* format, ...) { \
         va_list args;                                                                       \
         va_start(args, format);                                                             \
-        print_formatted(bmp, font, x, y, colour, aa, align, format, args);                  \
+        print_formatted(bmp, typeface, x, y, colour, aa, align, format, args);                  \
         va_end(args);                                                                       \
     }
 TTF_PRINT(ttf_print, false, Align::left)
@@ -354,21 +474,21 @@ TTF_PRINT(ttf_print_right, false, Align::right)
 TTF_PRINT(ttf_print_right_aa, true, Align::right)
 #undef TTF_PRINT
 
-void ttf_textout(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
-    draw_text(bmp, font, x, y, colour, text, false, Align::left);
+void ttf_textout(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* text) {
+    draw_text(bmp, typeface, x, y, colour, text, false, Align::left);
 }
-void ttf_textout_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
-    draw_text(bmp, font, x, y, colour, text, true, Align::left);
+void ttf_textout_aa(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* text) {
+    draw_text(bmp, typeface, x, y, colour, text, true, Align::left);
 }
-void ttf_textout_centre(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
-    draw_text(bmp, font, x, y, colour, text, false, Align::centre);
+void ttf_textout_centre(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* text) {
+    draw_text(bmp, typeface, x, y, colour, text, false, Align::centre);
 }
-void ttf_textout_centre_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
-    draw_text(bmp, font, x, y, colour, text, true, Align::centre);
+void ttf_textout_centre_aa(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* text) {
+    draw_text(bmp, typeface, x, y, colour, text, true, Align::centre);
 }
-void ttf_textout_right(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
-    draw_text(bmp, font, x, y, colour, text, false, Align::right);
+void ttf_textout_right(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* text) {
+    draw_text(bmp, typeface, x, y, colour, text, false, Align::right);
 }
-void ttf_textout_right_aa(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* text) {
-    draw_text(bmp, font, x, y, colour, text, true, Align::right);
+void ttf_textout_right_aa(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* text) {
+    draw_text(bmp, typeface, x, y, colour, text, true, Align::right);
 }

@@ -21,6 +21,19 @@ struct GlyphCacheEntry {
     int advance_y = 0;
 };
 
+// The glyphs rendered at one line height, kept so that going back to a size
+// used before (the HUD changes size several times a frame) finds its glyphs
+// ready instead of rendering them all again.
+struct TtfSizeCache {
+    int size = 0;        // line height; 0 = slot unused
+    int pixel_size = 0;  // FreeType pixel size chosen for it
+    int ascent = 0;
+    GlyphCacheEntry* glyphs = nullptr;  // one per glyph of the face
+};
+// How many line heights a font keeps rendered glyphs for; the least recently
+// chosen one makes room for a new height.
+constexpr int TTF_CACHED_SIZES = 8;
+
 struct TtfFont {
     FT_Face face = nullptr;
     int size = 0;        // line height asked for by the last successful ttf_set_size
@@ -29,9 +42,13 @@ struct TtfFont {
     unsigned char* memory = nullptr;  // private copy of the font data, if opened from memory
     size_t memory_size = 0;
     int spacing = 0;  // extra pixels after every advancing glyph, 0 to 4096
-    GlyphCacheEntry* cache = nullptr;  // one per glyph of the face
+    GlyphCacheEntry* cache = nullptr;  // the current size's glyphs, one per glyph of the face
     int glyph_count = 0;
+    TtfSizeCache sizes[TTF_CACHED_SIZES];
+    unsigned size_uses[TTF_CACHED_SIZES] = {};  // when each slot was last chosen
+    unsigned size_clock = 0;
     int* fixed_sizes = nullptr;  // heights of fixed sizes, then -1
+    int ascii_glyph[128] = {};   // glyph index of each ASCII character + 1; 0 = not looked up yet
 };
 
 // Formatted text is cut to this many bytes, terminator included.
@@ -53,6 +70,13 @@ void ttf_set_spacing(TtfFont* font, int pixels);
 int ttf_set_background(int colour);
 
 int ttf_text_length(TtfFont* font, const char* text);
+
+// The glyph for a character at the current size, rendered when first asked
+// for; an empty entry when the face has none. Valid until the size changes.
+const GlyphCacheEntry& ttf_glyph(TtfFont* font, unsigned character);
+// Forgets every rendered glyph of every size (they are rendered again when
+// next drawn).
+void ttf_forget_glyphs(TtfFont* font);
 
 // Formatted drawing; y is the top of the text line.
 void ttf_print(BITMAP* bmp, TtfFont* font, int x, int y, int colour, const char* format, ...)

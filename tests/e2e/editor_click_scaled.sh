@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The map editor in a window at 4x on a 1920x1080 desktop: a click with the
 # real mouse at the window position of a game pixel paints the cell under
-# that pixel, and F4 saves it.
+# that pixel, however quick the click, and F4 saves it.
 # Usage: editor_click_scaled.sh path/to/pawbrawl
 set -u
 game=${1:?usage: editor_click_scaled.sh path/to/pawbrawl}
@@ -30,11 +30,11 @@ size=$(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" 
 [ "$size" = "1280x960" ] || fail "the window is $size, not 1280x960"
 # Game pixel (100, 72) is cell (6, 4) while the camera is at the map's corner;
 # at 4x it is window pixel (400..403, 288..291).
+# A quick click, as xdotool gives it (down and up within a few
+# milliseconds, between two looks at the mouse), still paints once.
 xdotool mousemove --window "$id" 402 290
 sleep 0.3
-xdotool mousedown 1
-sleep 0.3
-xdotool mouseup 1
+xdotool click 1
 sleep 0.3
 press F4
 sleep 1

@@ -2,7 +2,7 @@
 # The scaled display on a 1920x1080x24 virtual desktop with real key and
 # mouse events: the window opens at 4x (1280x960) and shows the game's own
 # frame scaled 4x, pixel for pixel; ALT+ENTER fills the desktop with the
-# picture between black borders; giving the focus to another window pauses
+# same picture, pixel for pixel, between black borders; giving the focus to another window pauses
 # play.
 # Usage: scaled_display_under_x.sh path/to/pawbrawl
 set -u
@@ -46,20 +46,27 @@ shots() {
 }
 # Captures the screen as soon as the frame of tick $2 + 20 is saved (the
 # screen may show a tick or two before it), then waits for the frames up to
-# tick $3. $work/$1.still holds the pixels equal in all frames from $2 to
-# $3: the paused picture, less the clouds and sparkles that still move.
+# tick $3. The comparison comes later (compare_with_shots), so the capture
+# never waits on it.
 capture_during_shots() {
   local trigger=$(($2 + 20))
+  [ -e "$work/$1_$2.bmp" ] && fail "the frames of $1 were saved before the screen was ready to capture"
   wait_for 150 test -s "$work/$1_$trigger.bmp" || fail "no frame saved after tick $trigger"
   xwd -root -silent >"$work/$1.xwd" || fail "xwd could not capture the screen"
   wait_for 100 test -s "$work/$1_$3.bmp" || fail "no frame saved after tick $3"
   sleep 0.2
+}
+# The capture's W x H area at X, Y ($2..$5) is, pixel for pixel, the frames
+# of $1 scaled 4x wherever they all agree (the paused picture, less the
+# clouds and sparkles that still move), between black borders.
+compare_with_shots() {
   frames still "$work/$1.still" "$work/$1"_*.bmp || fail "the saved frames are unreadable"
+  frames window "$work/$1.xwd" "$2" "$3" "$4" "$5" "$work/$1.still"
 }
 
 # Ticks run at 100 a second from the end of the start-up wait.
 start_game "$work/game/pawbrawl" --level level_1.lv2 --dump "$work/dump.txt" \
-  $(shots window 680 760)
+  $(shots window 680 760) $(shots full 1100 1180)
 wait_for 150 game_window || fail "no game window appeared"
 sleep 1
 window_geometry
@@ -83,19 +90,22 @@ sleep 0.5
 # wherever the frames around the capture agree.
 capture_during_shots window 680 760
 window_geometry
-frames window "$work/window.xwd" "$win_x" "$win_y" 1280 960 "$work/window.still" ||
-  fail "the 4x window is not the frame scaled 4x"
+window_at=("$win_x" "$win_y")
 
-# 3. ALT+ENTER: a desktop-sized window, the picture in its centre.
+# 3. ALT+ENTER: a desktop-sized window, the picture in its centre. Both
+# screens are compared with frames saved around their own capture: the
+# clouds keep drifting while paused, so a frame from before the switch
+# differs from the one on the screen after it.
 press Alt_L Return
 sleep 1
 window_geometry
 [ "${win_w}x${win_h}" = 1920x1080 ] || fail "after ALT+ENTER the window is ${win_w}x${win_h}, expected 1920x1080"
-# The centre is checked for a picture at 4x between black borders; the
-# screen shows a frame some ticks away from the one saved at the moment of
-# capture, so it is not compared with a saved frame.
-xwd -root -silent >"$work/full.xwd" || fail "xwd could not capture the screen"
-frames window "$work/full.xwd" "$win_x" "$win_y" 1920 1080 - || fail "full screen: no picture at 4x between black borders"
+capture_during_shots full 1100 1180
+window_geometry
+
+compare_with_shots window "${window_at[@]}" 1280 960 || fail "the 4x window is not the frame scaled 4x"
+compare_with_shots full "$win_x" "$win_y" 1920 1080 ||
+  fail "full screen is not the frame scaled 4x between black borders"
 
 press Shift_L Escape
 wait_game_end 100 || fail "Shift+ESC did not end the game"

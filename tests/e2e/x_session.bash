@@ -6,7 +6,8 @@
 # F12 saves), replaces xmessage (Allegro's message boxes) with a
 # stand-in that records the text in $work/messages.log and returns at once,
 # and cleans everything up on exit. Provides wait_for, press, start_game,
-# game_ended and fail.
+# game_ended and fail. With $KEEP_WORK set, a failing run leaves a copy of
+# its scratch folder there.
 
 xvfb_pid=""
 game_pid=""
@@ -31,6 +32,7 @@ fail() {
   echo "--- game output ---"; cat "$work/game.log" 2>/dev/null
   echo "--- message boxes ---"; cat "$work/messages.log" 2>/dev/null
   echo "--- X windows ---"; xwininfo -root -tree 2>/dev/null | head -20
+  [ -n "${KEEP_WORK:-}" ] && cp -r "$work" "$KEEP_WORK"
   exit 1
 }
 

@@ -97,6 +97,51 @@ TEST_F(InputTest, ATapBetweenPollsCountsForExactlyOneTick) {
     EXPECT_EQ(latches.jump, 1);
 }
 
+TEST_F(InputTest, AQuickClickBetweenPollsCountsForExactlyOneTick) {
+    mouse_present = true;
+    struct Click {
+        int down, up, button;
+    };
+    const Click clicks[] = {
+        {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_LEFT_UP, 1},
+        {MOUSE_FLAG_RIGHT_DOWN, MOUSE_FLAG_RIGHT_UP, 2},
+        {MOUSE_FLAG_MIDDLE_DOWN, MOUSE_FLAG_MIDDLE_UP, 4},
+    };
+    for (const Click& c : clicks) {
+        record_mouse_event(c.down | MOUSE_FLAG_MOVE);
+        record_mouse_event(c.up);  // let go before anyone looked
+        EXPECT_EQ(mouse_buttons(), 0) << "seen before a poll took it in: " << c.button;
+        poll_input();
+        EXPECT_EQ(mouse_buttons(), c.button);
+        poll_input();  // later polls before the tick keep it
+        EXPECT_EQ(mouse_buttons(), c.button);
+        forget_taps();  // the tick ran: the click is used up
+        poll_input();
+        EXPECT_EQ(mouse_buttons(), 0) << c.button;
+    }
+    // Two clicks of one button before a poll are one click; two buttons both count.
+    record_mouse_event(MOUSE_FLAG_LEFT_DOWN);
+    record_mouse_event(MOUSE_FLAG_LEFT_UP);
+    record_mouse_event(MOUSE_FLAG_LEFT_DOWN | MOUSE_FLAG_RIGHT_DOWN);
+    poll_input();
+    EXPECT_EQ(mouse_buttons(), 3);
+    forget_taps();
+    // Moving, wheeling and letting go press nothing.
+    record_mouse_event(MOUSE_FLAG_MOVE | MOUSE_FLAG_MOVE_Z | MOUSE_FLAG_LEFT_UP | MOUSE_FLAG_RIGHT_UP);
+    poll_input();
+    EXPECT_EQ(mouse_buttons(), 0);
+    // A wait that swallows the input swallows clicks too.
+    record_mouse_event(MOUSE_FLAG_LEFT_DOWN);
+    forget_pending_taps();
+    poll_input();
+    EXPECT_EQ(mouse_buttons(), 0);
+    // The script is the mouse when one runs: real clicks stay out of it.
+    record_mouse_event(MOUSE_FLAG_LEFT_DOWN);
+    hold({});
+    poll_input();
+    EXPECT_EQ(mouse_buttons(), 0);
+}
+
 TEST_F(InputTest, QuickChordsActOnceAndTheWindowKeysStayOutOfTheGame) {
     keyboard_present = true;
     {

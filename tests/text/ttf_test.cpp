@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "hud/banners.h"
 #include "support/ttf.h"
 #include "tests/common/test_support.h"
+#include "tests/text/putpixel_text.h"
 
 namespace {
 
@@ -136,7 +138,7 @@ TEST_F(Text, SetSizeFindsTheLargestPixelSizeNotTallerThanAsked) {
     }
 }
 
-TEST_F(Text, SizeChangesEmptyTheCacheButFailuresAndRepeatsDoNot) {
+TEST_F(Text, EachSizeKeepsItsOwnGlyphsAndFailuresAndRepeatsChangeNothing) {
     ASSERT_EQ(ttf_set_size(font.get(), 18), 0);
     ttf_text_length(font.get(), "A");
     ASSERT_TRUE(entry_for(font.get(), 'A').cached);
@@ -156,7 +158,65 @@ TEST_F(Text, SizeChangesEmptyTheCacheButFailuresAndRepeatsDoNot) {
     }
     ASSERT_EQ(ttf_set_size(font.get(), 14), 0);
     EXPECT_FALSE(entry_for(font.get(), 'A').cached);
-    EXPECT_LT(ttf_text_length(font.get(), "A"), advance18);
+    const int advance14 = ttf_text_length(font.get(), "A");
+    EXPECT_LT(advance14, advance18);
+    // Back at 18 the glyph is still there, and 14 renders right after it.
+    ASSERT_EQ(ttf_set_size(font.get(), 18), 0);
+    EXPECT_TRUE(entry_for(font.get(), 'A').cached);
+    EXPECT_EQ(ttf_text_length(font.get(), "A"), advance18);
+    ASSERT_EQ(ttf_set_size(font.get(), 14), 0);
+    EXPECT_TRUE(entry_for(font.get(), 'A').cached);
+    EXPECT_EQ(ttf_text_length(font.get(), "A"), advance14);
+    ttf_forget_glyphs(font.get());
+    EXPECT_FALSE(entry_for(font.get(), 'A').cached);
+    // More sizes than are kept: the oldest goes, every size still measures right.
+    for (int h = 10; h < 10 + 2 * TTF_CACHED_SIZES; h++) ASSERT_EQ(ttf_set_size(font.get(), h), 0);
+    ASSERT_EQ(ttf_set_size(font.get(), 14), 0);
+    EXPECT_EQ(ttf_text_length(font.get(), "A"), advance14);
+    ASSERT_EQ(ttf_set_size(font.get(), 18), 0);
+    EXPECT_EQ(ttf_text_length(font.get(), "A"), advance18);
+}
+
+// The HUD's outlined texts, with kept glyphs written straight into the rows,
+// are pixel for pixel what the putpixel drawing gave: over a picture of many
+// colours, at the HUD's sizes and more, every alignment, cut by the edges
+// and by a clip rectangle, with sizes changing between strings.
+TEST_F(Text, OutlinedTextIsPixelForPixelThePutpixelDrawing) {
+    auto picture = [] {
+        BitmapPtr b(create_bitmap_ex(16, 200, 90));
+        for (int y = 0; y < b->h; y++)
+            for (int x = 0; x < b->w; x++) putpixel(b.get(), x, y, (x * 977 + y * 131 + x * y * 7) & 0xffff);
+        rectfill(b.get(), 60, 20, 90, 50, makecol16(255, 0, 255));  // the mask colour too
+        return b;
+    };
+    struct Case {
+        int size, x, y, align;
+        const char* text;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {14, 30, 9, 1, "x42", 255, 255, 255},    {16, 100, 40, 1, "75", 255, 255, 255},
+        {14, 20, 67, 0, "3-fer!", 255, 217, 0},  {14, 20, 30, 0, "Chain of 12", 255, 217, 0},
+        {18, 199, 5, 2, "Score 004250", 250, 20, 60}, {24, -7, 70, 0, "Wg@", 0, 0, 0},
+        {14, 150, 82, 1, "x1", 128, 128, 128},   {16, 60, -6, 0, "x10", 40, 120, 200},
+        {12, 5, 44, 0, "Ready? Go!", 255, 255, 255},
+    };
+    for (bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clip rectangle" : "whole bitmap");
+        BitmapPtr ours = picture(), reference = picture();
+        if (clipped) {
+            set_clip_rect(ours.get(), 25, 12, 170, 60);
+            set_clip_rect(reference.get(), 25, 12, 170, 60);
+        }
+        for (const Case& c : cases) {
+            const int colour = makecol16(c.r, c.g, c.b);
+            print_outlined_on(ours.get(), c.x, c.y, font.get(), c.size, colour, c.align, c.text);
+            putpixel_text::draw_outlined(reference.get(), font.get(), c.size, c.x, c.y, colour, c.align, c.text);
+        }
+        for (int y = 0; y < ours->h; y++)
+            for (int x = 0; x < ours->w; x++)
+                ASSERT_EQ(getpixel(ours.get(), x, y), getpixel(reference.get(), x, y)) << x << "," << y;
+    }
 }
 
 TEST_F(Text, SpacingIsKeptInRange) {
