@@ -188,6 +188,9 @@ void update_player() {
         boundary_at(centre_x, to_px(p.y + p.height)) == CODE_DEADLY ||
         boundary_at(centre_x, to_px(p.y)) == CODE_DEADLY)
         p.health = 0;
+    // A bear that drops out of the bottom of the map is lost like one on
+    // spikes; otherwise it would fall for ever with nothing left to do but quit.
+    if (p.y > static_cast<float>(current_map.height * TILE_SIZE)) p.health = 0;
 
     keep_inside_map();
 

@@ -306,6 +306,19 @@ TEST(PlayerCells, SpikesHurtWhereTheyMeetTheBear) {
     }
 }
 
+TEST(PlayerCells, ABearThatFallsOutOfTheMapIsLost) {
+    flat_floor_map();
+    fill_row(10, 14, FLOOR_ROW, 0);  // a hole through the floor, nothing below it
+    stand_on_row(16 * 11, FLOOR_ROW - 3);
+    int ticks = 0;
+    while (player.health > 0 && ticks < 300) {
+        play_tick(Held{});
+        ++ticks;
+    }
+    EXPECT_EQ(player.health, 0.0f) << "still falling at y " << player.y;
+    EXPECT_GT(player.y, 25.0f * 16);  // lost only once it is below the map
+}
+
 TEST(PlayerCells, RightMapEdgeHoldsTheBox) {
     flat_floor_map(30);
     stand_on_row(400, FLOOR_ROW);
