@@ -27,6 +27,11 @@ void reset_player() {
     player = fresh;
 }
 
+void restart_player() {
+    player = Player{};
+    player_image = BearPicture::walk_a;
+}
+
 void hold_left() {
     player.direction = DIRECTION_LEFT;
     player.facing_right = false;

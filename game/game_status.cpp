@@ -4,6 +4,29 @@
 
 GameStatus game;
 
+namespace {
+
+constexpr int INTRO_TICKS = 260;
+// The multi-kill banner also needs a size of 2, so this shows nothing.
+constexpr int MULTI_KILL_TIMER_AT_LOAD = 200;
+
+}  // namespace
+
+void start_level_status() {
+    game.elapsed_time = 0;
+    game.intro_countdown = INTRO_TICKS;
+    game.chain_count = 0;
+    game.chain_shown = 0;
+    game.chain_banner_timer = 0;
+    game.enemies_alive = 0;
+    game.finish_time = 0;
+    game.level_finished = false;
+    game.last_kill_time = -1;
+    game.multi_kill_size = 0;
+    game.multi_kill_banner_timer = MULTI_KILL_TIMER_AT_LOAD;
+    game.state = STATE_INTRO;
+}
+
 void lose_life() { game.lives -= 1; }
 void add_life() { game.lives += 1; }
 void add_score(int32_t points) { game.score += points; }

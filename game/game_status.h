@@ -100,6 +100,11 @@ extern GameStatus game;
 // The operations other folders use to change the status; each field below is
 // written here or in game/, never by hand elsewhere.
 
+// A level begins: its clock, countdowns, chain and multi-kill counters and
+// finish start again and the state is Intro. Lives, score, jewels, menus,
+// switches and the message line carry on.
+void start_level_status();
+
 void lose_life();
 void add_life();
 void add_score(int32_t points);

@@ -74,6 +74,8 @@ void pass_through(int32_t code) {
 
 }  // namespace
 
+void clear_door_markers() { door_markers.clear(); }
+
 void build_door_markers() {
     door_markers.clear();
     reported_bad_types.clear();

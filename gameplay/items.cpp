@@ -132,6 +132,11 @@ void update_shine() {
     while (glint_x > GLINT_SPAN) glint_x -= GLINT_SPAN;
 }
 
+void clear_item_effects() {
+    pickup_popups.clear();
+    glint_x = 0;
+}
+
 bool items_left_on_current_map() {
     for (const PowerUp& item : level.power_ups)
         if (item.active && on_current_map(item)) return true;

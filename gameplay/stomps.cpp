@@ -242,3 +242,9 @@ void clear_kill_record() {
     kill_record.chains.clear();
     kill_record.multi_kills.clear();
 }
+
+void clear_stomp_effects() {
+    splat_marks.clear();
+    count_popups.clear();
+    clear_kill_record();
+}
