@@ -112,7 +112,7 @@ void refresh_door_markers() {
 }
 
 void try_door(int code) {
-    if (code <= DOOR_BASE || code > ENTERABLE_LAST || !latches.up || !game.up_armed) return;
+    if (code <= DOOR_BASE || code > ENTERABLE_LAST || !latches.up || !use_door_press()) return;
     if (player_inside(code)) {
         if (Door* door = find_door(code - DOOR_BASE)) {
             switch (door->type) {
@@ -124,7 +124,6 @@ void try_door(int code) {
             }
         }
     }
-    game.up_armed = false;
     refresh_door_markers();
 }
 

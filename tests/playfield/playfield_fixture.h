@@ -60,7 +60,7 @@ inline void stand_on_row(float x, int floor_row) {
 // One tick of play for the player and the camera, in the tick's order.
 inline void play_tick(const Held& h) {
     const int centre = boundary_at(player_centre_x(), player_centre_y());
-    if (!h.jump) game.ladder_jump_armed = true;
+    rearm_reserved_presses(h.up, h.jump);
     enter_camera_code(centre);
     player_run_button(h.run);
     player_direction(h.left, h.right);
