@@ -83,6 +83,12 @@ bool set_limits(float lock_x, float lock_y, float min_x, float min_y, float max_
     return set_limits_of(camera, lock_x, lock_y, min_x, min_y, max_x, max_y);
 }
 
+void restart_camera() {
+    camera = make_camera();
+    view_x = 0;
+    view_y = 0;
+}
+
 void reset_camera() { set_limits(NO_LIMIT, NO_LIMIT, NO_LIMIT, NO_LIMIT, NO_LIMIT, NO_LIMIT); }
 
 void enter_camera_code(int code) {

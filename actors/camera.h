@@ -27,6 +27,9 @@ extern float view_y;
 // A camera as it is built at start-up: no limits, blending in from (0, 0).
 Camera make_camera();
 
+// A new run's camera: as make_camera builds it, the view at (0, 0).
+void restart_camera();
+
 // Returns whether anything changed; a changed axis starts a blend.
 bool set_limits(float lock_x, float lock_y, float min_x, float min_y, float max_x, float max_y);
 void start_blend_x(float value);

@@ -27,6 +27,11 @@ void reset_player() {
     player = fresh;
 }
 
+void restart_player() {
+    player = Player{};
+    player_image = BearPicture::walk_a;
+}
+
 void hold_left() {
     player.direction = DIRECTION_LEFT;
     player.facing_right = false;
@@ -181,8 +186,5 @@ void player_jump_duck_ladder(bool jump, bool up, bool down, int centre_code) {
         player.vy = 0;
     }
     if (centre_code != CODE_LADDER) leave_ladder();
-    if (jump && game.ladder_jump_armed) {
-        jump_off_ladder();
-        game.ladder_jump_armed = false;
-    }
+    if (jump && use_ladder_jump_press()) jump_off_ladder();
 }

@@ -71,6 +71,8 @@ bool player_climbing();
 // Level start: every motion parameter, flag, key, power-up and counter back
 // to its start value; the position and width stay.
 void reset_player();
+// A new run's bear: every field at its first value, the standing picture.
+void restart_player();
 
 void hold_left();
 void hold_right();

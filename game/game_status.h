@@ -100,6 +100,11 @@ extern GameStatus game;
 // The operations other folders use to change the status; each field below is
 // written here or in game/, never by hand elsewhere.
 
+// A level begins: its clock, countdowns, chain and multi-kill counters and
+// finish start again and the state is Intro. Lives, score, jewels, menus,
+// switches and the message line carry on.
+void start_level_status();
+
 void lose_life();
 void add_life();
 void add_score(int32_t points);
@@ -120,3 +125,30 @@ void drop_clock_pause();
 
 // A wait for a key answered: the menu keys must be let go before they act again.
 void disarm_menu_keys();
+
+// Up at a door and jump on a ladder are presses held in reserve: armed in
+// every tick the button is let go, used up only where they act (a press
+// held while walking into a door opens it), so they are no fresh_press.
+void rearm_reserved_presses(bool up_held, bool jump_held);
+// True once per reserve: the door press, the ladder's jump.
+bool use_door_press();
+bool use_ladder_jump_press();
+
+// Chains and multi-kills. A stomp kill while in the air adds a link; landing
+// ends the chain and returns its length, shown for `banner_ticks` when it is
+// more than one. A multi-kill of `size` bears is shown for `banner_ticks`.
+void add_chain_link();
+int32_t end_chain_count(int32_t banner_ticks);
+void show_multi_kill(int32_t size, int32_t banner_ticks);
+
+// Jewels picked up go on a pile and are counted one at a time, `pause` ticks
+// apart; every `per_life` counted give a life.
+void add_pending_jewels(int32_t n);
+struct JewelCount {
+    bool counted = false;  // one jewel came off the pile this tick
+    int32_t lives = 0;     // lives it gave
+};
+JewelCount count_pending_jewel(int32_t pause, int32_t per_life);
+
+// A game continued from a saved slot.
+void restore_progress(int32_t lives, int32_t score, int32_t jewels);

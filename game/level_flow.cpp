@@ -3,6 +3,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "game/game_status.h"
+#include "game/lifetimes.h"
 #include "game/music.h"
 #include "game/resources.h"
 #include "game/tick.h"
@@ -21,26 +22,7 @@
 
 namespace {
 
-constexpr int INTRO_TICKS = 260;
 constexpr int MESSAGE_TICKS = 300;
-// The multi-kill banner also needs a size of 2, so this shows nothing.
-constexpr int MULTI_KILL_TIMER_AT_LOAD = 200;
-
-void reset_level_counters() {
-    game.elapsed_time = 0;
-    game.intro_countdown = INTRO_TICKS;
-    game.chain_count = 0;
-    game.chain_shown = 0;
-    game.chain_banner_timer = 0;
-    clock_ticks.store(0);
-    game.enemies_alive = 0;
-    game.finish_time = 0;
-    game.level_finished = false;
-    game.last_kill_time = -1;
-    player.health = static_cast<float>(player.max_health);
-    game.multi_kill_size = 0;
-    game.multi_kill_banner_timer = MULTI_KILL_TIMER_AT_LOAD;
-}
 
 // The world entry of the level now in play: the entry the world already
 // points at when it names this file (a file listed twice keeps its place),
@@ -75,11 +57,7 @@ int load_level(const std::string& name) {
     Level fresh;
     if (read_level(fresh, path) != 0) return 1;
 
-    clear_blood();
-    splat_marks.clear();
-    reset_level_counters();
-    game.state = STATE_INTRO;
-    reset_camera();
+    reset_level();
 
     // A whole new record: nothing of the level before (its levelshot, its
     // items) survives into this one.

@@ -129,7 +129,6 @@ void load_screen_step() {
             pop_sound();
         }
     }
-    rearm_menu_choice();
 }
 
 void draw_load_screen() {

@@ -60,19 +60,12 @@ void menu_movement(int32_t kind, int entries) {
     }
 }
 
-// A fresh confirm or jump: disarms both, and tells whether this menu acts.
+// A fresh confirm or jump: tells whether this menu acts. Both pressed
+// together choose once, and neither acts again until it is let go.
 bool menu_choice(int32_t kind) {
-    if ((latches.confirm && game.menu_confirm_armed) || (latches.jump && game.menu_jump_armed)) {
-        game.menu_confirm_armed = false;
-        game.menu_jump_armed = false;
-        return game.menu == kind;
-    }
-    return false;
-}
-
-void rearm_choice() {
-    if (!latches.confirm) game.menu_confirm_armed = true;
-    if (!latches.jump) game.menu_jump_armed = true;
+    const bool confirm = fresh_press(latches.confirm, game.menu_confirm_armed);
+    const bool jump = fresh_press(latches.jump, game.menu_jump_armed);
+    return (confirm || jump) && game.menu == kind;
 }
 
 BITMAP* title_entry_image(int entry) {
@@ -111,7 +104,6 @@ void selection_frame(int w, int h, int y) {
 
 void move_menu_selection(int32_t kind, int entries) { menu_movement(kind, entries); }
 bool menu_chosen(int32_t kind) { return menu_choice(kind); }
-void rearm_menu_choice() { rearm_choice(); }
 
 void title_menu_step() {
     // The load, slot and options screens take the title's menu input.
@@ -130,7 +122,6 @@ void title_menu_step() {
         if (game.menu_selection == 3) open_options_screen();
         if (game.menu_selection == 4) quit_requested = true;
     }
-    rearm_choice();
 }
 
 void title_pulse_step() {
@@ -189,7 +180,6 @@ void pause_menu_step() {
                 break;
         }
     }
-    rearm_choice();
 }
 
 void draw_version_text() {

@@ -15,10 +15,9 @@ void attract_step();
 
 // The shared movement and choice of every menu: fresh presses of down and
 // up move `menu_selection` (wrapping when `kind` is the menu in use); a fresh
-// confirm or jump chooses, for the menu in use only; then the re-arming.
+// confirm or jump chooses, for the menu in use only.
 void move_menu_selection(int32_t kind, int entries);
 bool menu_chosen(int32_t kind);
-void rearm_menu_choice();
 
 // Paused state, each tick.
 void pause_menu_step();

@@ -178,18 +178,8 @@ void act(int row) {
 
 // One value: left or right on a fresh press.
 void sideways(int row) {
-    if (latches.left && input.left_armed) {
-        input.left_armed = false;
-        change(row, -1);
-    } else if (!latches.left) {
-        input.left_armed = true;
-    }
-    if (latches.right && input.right_armed) {
-        input.right_armed = false;
-        change(row, +1);
-    } else if (!latches.right) {
-        input.right_armed = true;
-    }
+    if (fresh_press(latches.left, input.left_armed)) change(row, -1);
+    if (fresh_press(latches.right, input.right_armed)) change(row, +1);
 }
 
 std::string key_text(int key) { return key > 0 ? key_name_of(key) : "-"; }
@@ -294,7 +284,6 @@ void options_screen_step() {
     move_menu_selection(MENU_OPTIONS, OPTIONS_ROWS);
     sideways(game.menu_selection);
     if (menu_chosen(MENU_OPTIONS)) act(game.menu_selection);
-    rearm_menu_choice();
 }
 
 void draw_options_screen() {

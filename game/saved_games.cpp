@@ -326,10 +326,7 @@ int continue_from_slot(int slot) {
     for (size_t i = 0; i < world.levels.size(); ++i) {
         if (world.levels[i].file != info.progress.next_level) continue;
         active_slot = slot;
-        game.lives = info.progress.lives;
-        game.score = info.progress.score;
-        game.jewels = info.progress.jewels;
-        game.jewels_pending = 0;
+        restore_progress(info.progress.lives, info.progress.score, info.progress.jewels);
         world.current_level_index = static_cast<int32_t>(i);
         return load_current_level();
     }

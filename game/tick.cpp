@@ -197,8 +197,7 @@ void run_tick() {
     count_jewels();
 
     const int centre_code = player_centre_code();
-    if (!latches.up) game.up_armed = true;
-    if (!latches.jump) game.ladder_jump_armed = true;
+    rearm_reserved_presses(latches.up != 0, latches.jump != 0);
 
     if (game.state == STATE_PLAYING || (game.state == STATE_FINISHED && game.finish_countdown > 0)) {
         play_block(centre_code);

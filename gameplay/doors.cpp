@@ -74,6 +74,8 @@ void pass_through(int32_t code) {
 
 }  // namespace
 
+void clear_door_markers() { door_markers.clear(); }
+
 void build_door_markers() {
     door_markers.clear();
     reported_bad_types.clear();
@@ -110,7 +112,7 @@ void refresh_door_markers() {
 }
 
 void try_door(int code) {
-    if (code <= DOOR_BASE || code > ENTERABLE_LAST || !latches.up || !game.up_armed) return;
+    if (code <= DOOR_BASE || code > ENTERABLE_LAST || !latches.up || !use_door_press()) return;
     if (player_inside(code)) {
         if (Door* door = find_door(code - DOOR_BASE)) {
             switch (door->type) {
@@ -122,7 +124,6 @@ void try_door(int code) {
             }
         }
     }
-    game.up_armed = false;
     refresh_door_markers();
 }
 

@@ -15,6 +15,8 @@ struct DoorMarker {
 };
 extern std::vector<DoorMarker> door_markers;
 
+// A new run: no markers.
+void clear_door_markers();
 // Level start: one unplaced marker per door of the level, in list order.
 void build_door_markers();
 // Level start and every map change: the first cell of each door number on

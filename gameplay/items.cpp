@@ -48,7 +48,7 @@ bool apply_pickup(int kind) {
         case POWERUP_SMALL_JEWEL:
         case POWERUP_MEDIUM_JEWEL:
         case POWERUP_LARGE_JEWEL:
-        case POWERUP_DIAMOND: game.jewels_pending += jewel_value(kind); break;
+        case POWERUP_DIAMOND: add_pending_jewels(jewel_value(kind)); break;
         case POWERUP_GUN: gun_sound(); give_gun(); break;
         case POWERUP_TURBO_JUMP: turbo_jump_sound(); give_turbo_jump(); break;
         case POWERUP_RUNNING_SHOES: shoes_sound(); give_running_shoes(); break;
@@ -109,27 +109,19 @@ int jewel_value(int32_t kind) {
 }
 
 void count_jewels() {
-    if (game.jewels_pending > 0 && game.jewel_tick_ready) {
-        game.jewels += 1;
-        game.jewels_pending -= 1;
-        coin_sound();
-        game.jewel_tick_ready = false;
-    }
-    if (game.jewel_tick > -1) game.jewel_tick -= 1;
-    if (game.jewel_tick < 0 && !game.jewel_tick_ready) {
-        game.jewel_tick = JEWEL_COUNT_PAUSE;
-        game.jewel_tick_ready = true;
-    }
-    while (game.jewels >= JEWELS_PER_LIFE) {
-        game.jewels -= JEWELS_PER_LIFE;
-        add_life();
-        one_up_sound();
-    }
+    const JewelCount counted = count_pending_jewel(JEWEL_COUNT_PAUSE, JEWELS_PER_LIFE);
+    if (counted.counted) coin_sound();
+    for (int32_t i = 0; i < counted.lives; ++i) one_up_sound();
 }
 
 void update_shine() {
     glint_x += GLINT_STEP;
     while (glint_x > GLINT_SPAN) glint_x -= GLINT_SPAN;
+}
+
+void clear_item_effects() {
+    pickup_popups.clear();
+    glint_x = 0;
 }
 
 bool items_left_on_current_map() {

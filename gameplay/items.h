@@ -40,5 +40,8 @@ bool items_left_on_current_map();
 // picture that did not load).
 BITMAP* item_image(int kind);
 
+// A new run: no pick-up icons, the shine band back at the left.
+void clear_item_effects();
+
 void draw_items();
 void draw_pickup_popups();

@@ -393,6 +393,12 @@ void clear_map_effects() {
 
 void clear_blood() { blood_drops.clear(); }
 
+void clear_all_effects() {
+    clear_map_effects();
+    clear_blood();
+    door_reveals.clear();
+}
+
 void draw_blood() {
     if (!draw_buffer) return;
     const int dark = makecol(120, 0, 0), mid = makecol(160, 0, 0), light = makecol(200, 132, 132);

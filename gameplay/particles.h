@@ -90,6 +90,8 @@ void effect_test_keys();
 void clear_map_effects();
 // Level load and every door passage.
 void clear_blood();
+// A new run: every list above empty.
+void clear_all_effects();
 
 // Drawing, relative to the view. The frame composition calls these at their
 // places in the frame (its particle, key orbit and shard steps forward here).

@@ -142,14 +142,13 @@ void stomp_bears() {
             kill_enemy(enemy);
             points += enemy.body.kill_value;
             kills += 1;
-            if (kills == 1) game.chain_count += 1;
+            if (kills == 1) add_chain_link();
         }
         // Every overlapped bear throws the player up, dead or alive.
         stomp_bounce();
     }
     if (kills >= 2) {
-        game.multi_kill_size = kills;
-        game.multi_kill_banner_timer = MULTI_KILL_BANNER_TICKS;
+        show_multi_kill(kills, MULTI_KILL_BANNER_TICKS);
         add_score(points * kills);
         kill_record.multi_kills.push_back(kills);
     }
@@ -211,12 +210,8 @@ void kill_enemy(Enemy& enemy) {
 
 void end_chain() {
     if (!player.on_ground) return;
-    if (game.chain_count > 1) {
-        game.chain_shown = game.chain_count;
-        game.chain_banner_timer = CHAIN_BANNER_TICKS;
-        kill_record.chains.push_back(game.chain_count);
-    }
-    game.chain_count = 0;
+    const int32_t length = end_chain_count(CHAIN_BANNER_TICKS);
+    if (length > 1) kill_record.chains.push_back(length);
 }
 
 void update_splat_marks() {
@@ -241,4 +236,10 @@ void draw_splat_marks() {
 void clear_kill_record() {
     kill_record.chains.clear();
     kill_record.multi_kills.clear();
+}
+
+void clear_stomp_effects() {
+    splat_marks.clear();
+    count_popups.clear();
+    clear_kill_record();
 }

@@ -49,3 +49,5 @@ void update_splat_marks();
 void draw_splat_marks();
 // Empties both lists (every map load).
 void clear_kill_record();
+// A new run: no splat marks, count pop-ups or kills on record.
+void clear_stomp_effects();

@@ -68,6 +68,8 @@ void reveal_target(int number, float& x, float& y) {
 
 }  // namespace
 
+void clear_triggers() { trigger_set = TriggerSet{}; }
+
 void build_triggers() {
     trigger_set.triggers.clear();
     trigger_set.history.clear();

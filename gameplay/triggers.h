@@ -17,6 +17,8 @@ struct TriggerSet {
 };
 extern TriggerSet trigger_set;
 
+// A new run: no triggers and nothing lit.
+void clear_triggers();
 // Level start, after the first map is in: one trigger per number found on it.
 void build_triggers();
 // Lights every dark trigger numbered n (landing on it, or the test keys).

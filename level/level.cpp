@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "level/error_box.h"
+#include "level/file_keys.h"
 #include "shell/waits.h"
 #include "support/utf8.h"
 #include "level/line_reader.h"
@@ -13,64 +14,11 @@ Level level;
 
 namespace {
 
-constexpr std::string_view TERMINATOR = "[////////////////]";
-
 enum class Section { none, params, door, switches, enemies, power_ups };
 
 // Where the number of a [door N] / [switch N] header starts.
 constexpr size_t DOOR_NUMBER_AT = 6;
 constexpr size_t SWITCH_NUMBER_AT = 8;
-
-struct IntKey {
-    std::string_view key;
-    int32_t Level::*field;
-};
-constexpr IntKey LEVEL_INT_KEYS_BEFORE_TITLE[] = {{"time limit: ", &Level::time_limit}};
-constexpr IntKey LEVEL_INT_KEYS_AFTER_TITLE[] = {
-    {"gold time: ", &Level::gold_time},
-    {"silver time: ", &Level::silver_time},
-    {"bronze time: ", &Level::bronze_time},
-    {"number of maps: ", &Level::map_count},
-};
-
-struct DoorIntKey {
-    std::string_view key;
-    int32_t Door::*field;
-};
-constexpr DoorIntKey DOOR_INT_KEYS[] = {
-    {"new map: ", &Door::new_map},
-    {"spawn x: ", &Door::spawn_x},
-    {"spawn y: ", &Door::spawn_y},
-};
-struct DoorFloatKey {
-    std::string_view key;
-    float Door::*field;
-};
-// Whole numbers in the file, kept as floats.
-constexpr DoorFloatKey DOOR_CAMERA_KEYS[] = {
-    {"camera start x: ", &Door::camera_start_x}, {"camera start y: ", &Door::camera_start_y},
-    {"camera lock x: ", &Door::camera_lock_x},   {"camera lock y: ", &Door::camera_lock_y},
-    {"camera max x: ", &Door::camera_max_x},     {"camera max y: ", &Door::camera_max_y},
-    {"camera min x: ", &Door::camera_min_x},     {"camera min y: ", &Door::camera_min_y},
-};
-struct SolutionKey {
-    std::string_view key;
-    int32_t value;
-};
-constexpr SolutionKey SOLUTION_KEYS[] = {
-    {"solution: kill bears", SOLUTION_KILL_BEARS},
-    {"solution: collect jewels", SOLUTION_COLLECT_JEWELS},
-    {"solution: trigger all", SOLUTION_TRIGGER_ALL},
-    {"solution: trigger ordered", SOLUTION_TRIGGER_ORDERED},
-};
-struct CountedSolutionKey {
-    std::string_view key;
-    int32_t base;
-};
-constexpr CountedSolutionKey COUNTED_SOLUTION_KEYS[] = {
-    {"solution: chain of ", SOLUTION_CHAIN_BASE},
-    {"solution: fer of ", SOLUTION_FER_BASE},
-};
 
 struct LevelReader {
     LevelReader(Level& target, const std::string& file) : lv(target), source(file) {}
@@ -97,21 +45,20 @@ struct LevelReader {
     std::unordered_map<int32_t, size_t> door_numbers, switch_numbers;
 
     void params_line(const Line& line) {
-        for (const IntKey& k : LEVEL_INT_KEYS_BEFORE_TITLE)
-            if (line.starts_with(k.key)) {
-                lv.*k.field = line.int_from(k.key.size());
-                return;
-            }
-        if (line.starts_with("title: ")) {
-            lv.title = std::string(line.rest(7));
+        if (line.starts_with(LEVEL_TITLE_KEY)) {
+            lv.title = std::string(line.rest(LEVEL_TITLE_KEY.size()));
             return;
         }
-        for (const IntKey& k : LEVEL_INT_KEYS_AFTER_TITLE)
+        for (const NumberKey<Level>& k : LEVEL_TIME_KEYS)
             if (line.starts_with(k.key)) {
                 lv.*k.field = line.int_from(k.key.size());
                 return;
             }
-        if (line.starts_with("levelshot: ")) lv.levelshot = line.quoted();
+        if (line.starts_with(MAP_COUNT_KEY)) {
+            lv.map_count = line.int_from(MAP_COUNT_KEY.size());
+            return;
+        }
+        if (line.starts_with(LEVELSHOT_KEY)) lv.levelshot = line.quoted();
     }
 
     void door_line(const Line& line) {
@@ -127,12 +74,12 @@ struct LevelReader {
             door_cursor = it->second;
         }
         Door& d = lv.doors[door_cursor - 1];
-        for (const DoorIntKey& k : DOOR_INT_KEYS)
+        for (const NumberKey<Door>& k : DOOR_NUMBER_KEYS)
             if (line.starts_with(k.key)) {
                 d.*k.field = line.int_from(k.key.size());
                 return;
             }
-        for (const DoorFloatKey& k : DOOR_CAMERA_KEYS)
+        for (const WholeFloatKey<Door>& k : DOOR_CAMERA_KEYS)
             if (line.starts_with(k.key)) {
                 d.*k.field = static_cast<float>(line.int_from(k.key.size()));
                 return;
@@ -162,7 +109,7 @@ struct LevelReader {
             !room_for(lv.switches.size(), LEVEL_LIMITS.switches, told_switches, "switches"))
             return;
         auto [it, added] = switch_numbers.try_emplace(switch_number, lv.switches.size() + 1);
-        if (added) lv.switches.push_back(Switch{switch_number, line.starts_with("on")});
+        if (added) lv.switches.push_back(Switch{switch_number, line.starts_with(SWITCH_ON_TEXT)});
         switch_cursor = it->second;
     }
 
@@ -227,7 +174,7 @@ struct LevelReader {
         bool stop = false;
         while (!stop && in.next(line)) {
             if (line.empty()) continue;
-            if (line.starts_with(TERMINATOR)) stop = true;
+            if (line.starts_with(SECTION_TERMINATOR)) stop = true;
             // Headers that take the next line as their first content line.
             bool take_next = false;
             if (line.starts_with("[params]")) {

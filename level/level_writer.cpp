@@ -16,6 +16,7 @@
 
 #include "game/game_status.h"
 #include "level/error_box.h"
+#include "level/file_keys.h"
 #include "level/level.h"
 #include "level/level_files.h"
 #include "level/line_reader.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int VALUES_PER_LINE = 10;
-constexpr std::string_view TERMINATOR = "[////////////////]";
 
 // The level file is written with CR LF line ends, as level files always were.
 constexpr std::string_view EOL = "\r\n";
@@ -70,6 +70,21 @@ struct Out {
     }
     // Times and the boundary codes are written as unsigned 32-bit numbers.
     void key_u32(std::string_view key, int32_t v) { key_int(key, static_cast<uint32_t>(v)); }
+    template <typename Record>
+    void number(const NumberKey<Record>& k, const Record& r) {
+        if (k.as_unsigned)
+            key_u32(k.key, r.*k.field);
+        else
+            key_int(k.key, r.*k.field);
+    }
+    template <typename Key, typename Record>
+    void numbers(const Key& keys, const Record& r) {
+        for (const auto& k : keys) number(k, r);
+    }
+    template <typename Key, typename Record>
+    void floats(const Key& keys, const Record& r) {
+        for (const auto& k : keys) key_float(k.key, r.*k.field);
+    }
     void key_float(std::string_view key, float v) {
         s.append(key);
         append_float(v);
@@ -96,6 +111,24 @@ std::string_view without_tile_folder(const std::string& path) {
     return v;
 }
 
+// Nothing for no solution; any code that is not a named solution reads back
+// as the same number through one of the counted forms.
+void write_solution(Out& o, int32_t solution) {
+    if (solution == SOLUTION_NONE) return;
+    for (const SolutionKey& k : SOLUTION_KEYS)
+        if (k.value == solution) {
+            o.line(k.key);
+            return;
+        }
+    const CountedSolutionKey* counted = &COUNTED_SOLUTION_KEYS[std::size(COUNTED_SOLUTION_KEYS) - 1];
+    for (const CountedSolutionKey& k : COUNTED_SOLUTION_KEYS)
+        if (solution >= k.base) {
+            counted = &k;
+            break;
+        }
+    o.key_int(counted->key, int64_t(solution) - counted->base);
+}
+
 void write_level_part(Out& o, const Level& lv, int32_t map_count) {
     o.line("//.lv2 file for Pawbrawl, made with the Pawbrawl map editor");
     o.line("// https://pawbrawl.example/levels");
@@ -103,49 +136,24 @@ void write_level_part(Out& o, const Level& lv, int32_t map_count) {
     o.line();
 
     o.line("[params]");
-    o.key_text("title: ", lv.title);
-    o.key_u32("time limit: ", lv.time_limit);
-    o.key_u32("gold time: ", lv.gold_time);
-    o.key_u32("silver time: ", lv.silver_time);
-    o.key_u32("bronze time: ", lv.bronze_time);
-    o.key_int("number of maps: ", map_count);
-    o.key_quoted("levelshot: ", lv.levelshot);
+    o.key_text(LEVEL_TITLE_KEY, lv.title);
+    o.numbers(LEVEL_TIME_KEYS, lv);
+    o.key_int(MAP_COUNT_KEY, map_count);
+    o.key_quoted(LEVELSHOT_KEY, lv.levelshot);
     o.line();
 
     for (const Door& d : lv.doors) {
         o.numbered_header("door", d.number);
-        o.key_int("new map: ", d.new_map);
-        o.key_int("spawn x: ", d.spawn_x);
-        o.key_int("spawn y: ", d.spawn_y);
-        o.key_float("camera start x: ", d.camera_start_x);
-        o.key_float("camera start y: ", d.camera_start_y);
-        o.key_float("camera lock x: ", d.camera_lock_x);
-        o.key_float("camera lock y: ", d.camera_lock_y);
-        o.key_float("camera max x: ", d.camera_max_x);
-        o.key_float("camera max y: ", d.camera_max_y);
-        o.key_float("camera min x: ", d.camera_min_x);
-        o.key_float("camera min y: ", d.camera_min_y);
+        o.numbers(DOOR_NUMBER_KEYS, d);
+        o.floats(DOOR_CAMERA_KEYS, d);
         if (const char* type = door_type_text(d.type)) o.line(type);
-        switch (d.solution) {
-            case SOLUTION_NONE: break;
-            case SOLUTION_KILL_BEARS: o.line("solution: kill bears"); break;
-            case SOLUTION_COLLECT_JEWELS: o.line("solution: collect jewels"); break;
-            case SOLUTION_TRIGGER_ALL: o.line("solution: trigger all"); break;
-            case SOLUTION_TRIGGER_ORDERED: o.line("solution: trigger ordered"); break;
-            default:
-                // Any other code reads back as the same number through one of the counted forms.
-                if (d.solution >= SOLUTION_CHAIN_BASE)
-                    o.key_int("solution: chain of ", int64_t(d.solution) - SOLUTION_CHAIN_BASE);
-                else
-                    o.key_int("solution: fer of ", int64_t(d.solution) - SOLUTION_FER_BASE);
-                break;
-        }
+        write_solution(o, d.solution);
         o.line();
     }
 
     for (const Switch& sw : lv.switches) {
         o.numbered_header("switch", sw.number);
-        o.line(sw.on ? "on" : "off");
+        o.line(sw.on ? SWITCH_ON_TEXT : SWITCH_OFF_TEXT);
         o.line();
     }
 
@@ -179,45 +187,42 @@ void write_level_part(Out& o, const Level& lv, int32_t map_count) {
     o.line();
 }
 
-template <typename Value>
-void write_grid(Out& o, const Map& m, std::string_view header, Value value) {
-    o.line(header);
+void write_grid(Out& o, const Map& m, Grid grid) {
     int count = 0;
     char buf[16];
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x) {
-            auto r = std::to_chars(buf, buf + sizeof buf, value(m.cells[x][y]));
+            auto r = std::to_chars(buf, buf + sizeof buf, grid_value(m.cells[x][y], grid));
             *r.ptr++ = ' ';
             o.s.append(buf, r.ptr);
             if (++count % VALUES_PER_LINE == 0) o.s.append(EOL);
         }
 }
 
+// Each grid's values, its header first; a blank line between grids.
+void write_grids(Out& o, const Map& m) {
+    for (const GridHeader& g : GRID_HEADERS) {
+        if (&g != GRID_HEADERS) o.line();
+        o.line(g.header);
+        write_grid(o, m, g.grid);
+        o.line();
+    }
+}
+
 void write_map_block(Out& o, const Map& m, int number) {
-    o.line(TERMINATOR);
-    o.line(TERMINATOR);
+    o.line(SECTION_TERMINATOR);
+    o.line(SECTION_TERMINATOR);
     o.line();
     o.numbered_header("map", number);
     o.line();
 
     o.line("[params]");
-    o.key_text("title: ", m.title);
-    o.key_int("height: ", m.height);
-    o.key_int("width: ", m.width);
-    o.key_u32("time limit: ", m.time_limit);
-    o.key_int("spawn x: ", m.spawn_x);
-    o.key_int("spawn y: ", m.spawn_y);
-    o.key_int("camera start x: ", m.camera_start_x);
-    o.key_int("camera start y: ", m.camera_start_y);
-    o.key_float("camera lock x: ", m.camera_lock_x);
-    o.key_float("camera lock y: ", m.camera_lock_y);
-    o.key_float("camera max x: ", m.camera_max_x);
-    o.key_float("camera max y: ", m.camera_max_y);
-    o.key_float("camera min x: ", m.camera_min_x);
-    o.key_float("camera min y: ", m.camera_min_y);
+    o.key_text(MAP_TITLE_KEY, m.title);
+    o.numbers(MAP_NUMBER_KEYS, m);
+    o.floats(MAP_DECIMAL_KEYS, m);
     int r, g, b;
     bg_color_parts(m, r, g, b);
-    o.s.append("bg color: ");
+    o.s.append(BG_COLOR_KEY);
     o.append_int(r);
     o.s.push_back(',');
     o.append_int(g);
@@ -231,64 +236,37 @@ void write_map_block(Out& o, const Map& m, int number) {
         o.append_int(e.number);
         o.key_quoted(" ", e.file);
     }
-    o.key_quoted("destructable: ", without_tile_folder(m.destructible_image));
-    o.key_quoted("destructable shard 1: ", without_tile_folder(m.shard_images[0]));
-    o.key_quoted("destructable shard 2: ", without_tile_folder(m.shard_images[1]));
-    o.key_quoted("destructable shard 3: ", without_tile_folder(m.shard_images[2]));
-    o.key_quoted("switch: ", without_tile_folder(m.switch_image));
+    for (const ImageKey& k : TILE_IMAGE_KEYS) o.key_quoted(k.key, without_tile_folder(image_of(m, k)));
     o.line();
 
     for (const Ramp& ramp : m.ramps) {
         o.numbered_header("ramp", ramp.number);
-        o.key_int("bottom x: ", ramp.bottom_x);
-        o.key_int("bottom y: ", ramp.bottom_y);
-        o.key_int("top x: ", ramp.top_x);
-        o.key_int("top y: ", ramp.top_y);
+        o.numbers(RAMP_KEYS, ramp);
         o.line();
     }
 
     for (const CameraZone& z : m.camera_zones) {
         o.numbered_header("camera", z.number);
-        o.key_float("x: ", z.x);
-        o.key_float("y: ", z.y);
-        o.key_float("lock x: ", z.lock_x);
-        o.key_float("lock y: ", z.lock_y);
-        o.key_float("max x: ", z.max_x);
-        o.key_float("max y: ", z.max_y);
-        o.key_float("min x: ", z.min_x);
-        o.key_float("min y: ", z.min_y);
+        o.floats(ZONE_KEYS, z);
         o.line();
     }
 
     for (const Background& bg : m.backgrounds) {
         o.numbered_header("background", bg.number);
-        o.key_quoted("img: ", bg.name);
-        o.line(bg.loop_x ? "loop x" : "don't loop x");
-        o.line(bg.loop_y ? "loop y" : "don't loop y");
-        o.key_int("x offset: ", bg.x_offset);
-        o.key_int("y offset: ", bg.y_offset);
-        o.key_float("x speed: ", bg.x_speed);
-        o.key_float("y speed: ", bg.y_speed);
-        o.key_float("rate: ", bg.rate);
+        o.key_quoted(BACKGROUND_IMAGE_KEY, bg.name);
+        for (const FlagKey& k : BACKGROUND_LOOP_KEYS) o.line(bg.*k.field ? k.on : k.off);
+        o.numbers(BACKGROUND_NUMBER_KEYS, bg);
+        o.floats(BACKGROUND_DECIMAL_KEYS, bg);
         o.line();
     }
 
-    write_grid(o, m, "[layer1]", [](const Cell& c) { return c.layer1; });
-    o.line().line();
-    write_grid(o, m, "[layer2]", [](const Cell& c) { return c.layer2; });
-    o.line().line();
-    write_grid(o, m, "[layer3]", [](const Cell& c) { return c.layer3; });
-    o.line().line();
-    write_grid(o, m, "[boundrys]", [](const Cell& c) { return static_cast<uint32_t>(c.boundary); });
-    o.line().line();
-    write_grid(o, m, "[environment]", [](const Cell& c) { return c.environment; });
-    o.line();
+    write_grids(o, m);
 }
 
 // A map block kept as the file had it, after the writer's own separator.
 void write_block_text(Out& o, std::string_view text) {
-    o.line(TERMINATOR);
-    o.line(TERMINATOR);
+    o.line(SECTION_TERMINATOR);
+    o.line(SECTION_TERMINATOR);
     o.line();
     o.s.append(text);
     if (!text.empty() && text.back() != '\n') o.line();
@@ -348,7 +326,7 @@ std::vector<MapBlockPlan> plan_map_blocks(std::string_view file_text, int in_pla
         if (!in.next(line)) break;
         int number = 0;
         const bool header = map_header_number(line.view(), number);
-        if (header || line.starts_with(TERMINATOR)) close_block(start);
+        if (header || line.starts_with(SECTION_TERMINATOR)) close_block(start);
         if (header) {
             plan.push_back(MapBlockPlan{number, MapBlockSource::reread, {}});
             block_open = true;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "level/error_box.h"
+#include "level/file_keys.h"
 #include "level/line_reader.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
@@ -17,77 +18,12 @@ Map current_map;
 
 namespace {
 
-constexpr std::string_view TERMINATOR = "[////////////////]";
-
 // Where the number of a [camera N] / [ramp N] / [background N] header starts.
 constexpr size_t CAMERA_NUMBER_AT = 8;
 constexpr size_t RAMP_NUMBER_AT = 6;
 constexpr size_t BACKGROUND_NUMBER_AT = 12;
 
 enum class Section { none, params, tile_index, ignored, camera, ramp, background };
-
-struct IntKey {
-    std::string_view key;
-    int32_t Map::*field;
-};
-constexpr IntKey MAP_INT_KEYS_BEFORE_TITLE[] = {{"time limit: ", &Map::time_limit}};
-constexpr IntKey MAP_INT_KEYS_AFTER_TITLE[] = {
-    {"height: ", &Map::height},
-    {"width: ", &Map::width},
-    {"spawn x: ", &Map::spawn_x},
-    {"spawn y: ", &Map::spawn_y},
-    {"camera start x: ", &Map::camera_start_x},
-    {"camera start y: ", &Map::camera_start_y},
-};
-struct FloatKey {
-    std::string_view key;
-    float Map::*field;
-};
-constexpr FloatKey MAP_DECIMAL_KEYS[] = {
-    {"camera lock x: ", &Map::camera_lock_x}, {"camera lock y: ", &Map::camera_lock_y},
-    {"camera max x: ", &Map::camera_max_x},   {"camera max y: ", &Map::camera_max_y},
-    {"camera min x: ", &Map::camera_min_x},   {"camera min y: ", &Map::camera_min_y},
-};
-
-struct ZoneKey {
-    std::string_view key;
-    float CameraZone::*field;
-};
-constexpr ZoneKey ZONE_KEYS[] = {
-    {"x: ", &CameraZone::x},          {"y: ", &CameraZone::y},          {"lock x: ", &CameraZone::lock_x},
-    {"lock y: ", &CameraZone::lock_y}, {"max x: ", &CameraZone::max_x}, {"max y: ", &CameraZone::max_y},
-    {"min x: ", &CameraZone::min_x},  {"min y: ", &CameraZone::min_y},
-};
-struct RampKey {
-    std::string_view key;
-    int32_t Ramp::*field;
-};
-constexpr RampKey RAMP_KEYS[] = {
-    {"top x: ", &Ramp::top_x},
-    {"top y: ", &Ramp::top_y},
-    {"bottom x: ", &Ramp::bottom_x},
-    {"bottom y: ", &Ramp::bottom_y},
-};
-
-struct ImageKey {
-    std::string_view key;
-    std::string Map::*field;
-    int shard;  // -1: not a shard
-};
-
-enum class Grid { layer1, layer2, layer3, boundary, environment };
-struct GridHeader {
-    std::string_view header;
-    size_t compare;  // characters compared, the terminating NUL included where the header must stand alone
-    Grid grid;
-};
-constexpr GridHeader GRID_HEADERS[] = {
-    {"[layer1]", 8, Grid::layer1},
-    {"[layer2]", 8, Grid::layer2},
-    {"[layer3]", 8, Grid::layer3},
-    {"[boundrys]", 11, Grid::boundary},
-    {"[environment]", 13, Grid::environment},
-};
 
 bool size_fits(const Map& m) {
     return m.width >= 1 && m.width <= MAP_MAX_WIDTH && m.height >= 1 && m.height <= MAP_MAX_HEIGHT;
@@ -211,54 +147,37 @@ struct MapReader {
     }
 
     void params_line(const Line& line) {
-        for (const IntKey& k : MAP_INT_KEYS_BEFORE_TITLE)
-            if (line.starts_with(k.key)) {
-                m.*k.field = line.int_from(k.key.size());
-                return;
-            }
-        if (line.starts_with("title: ")) {
-            m.title = std::string(line.rest(7));
+        if (line.starts_with(MAP_TITLE_KEY)) {
+            m.title = std::string(line.rest(MAP_TITLE_KEY.size()));
             return;
         }
-        for (const IntKey& k : MAP_INT_KEYS_AFTER_TITLE)
+        for (const NumberKey<Map>& k : MAP_NUMBER_KEYS)
             if (line.starts_with(k.key)) {
                 m.*k.field = line.int_from(k.key.size());
                 return;
             }
-        for (const FloatKey& k : MAP_DECIMAL_KEYS)
+        for (const DecimalKey<Map>& k : MAP_DECIMAL_KEYS)
             if (line.starts_with(k.key)) {
                 m.*k.field = line.decimal_from(k.key.size());
                 return;
             }
-        constexpr std::string_view BG = "bg color: ";
-        if (line.starts_with(BG)) {
-            std::string_view value = line.rest(BG.size());
+        if (line.starts_with(BG_COLOR_KEY)) {
+            std::string_view value = line.rest(BG_COLOR_KEY.size());
             size_t first = value.find(',');
             size_t last = value.rfind(',');
-            int r = read_int(line.text + BG.size());
-            int g = first == std::string_view::npos ? r : read_int(line.text + BG.size() + first + 1);
-            int b = last == std::string_view::npos ? r : read_int(line.text + BG.size() + last + 1);
+            int r = read_int(line.text + BG_COLOR_KEY.size());
+            int g = first == std::string_view::npos ? r : read_int(line.text + BG_COLOR_KEY.size() + first + 1);
+            int b = last == std::string_view::npos ? r : read_int(line.text + BG_COLOR_KEY.size() + last + 1);
             set_bg_color(m, r, g, b);
         }
     }
 
     void tile_index_line(const Line& line) {
         if (line.empty()) return;
-        static const ImageKey IMAGE_KEYS[] = {
-            {"destructable shard 1: ", nullptr, 0},
-            {"destructable shard 2: ", nullptr, 1},
-            {"destructable shard 3: ", nullptr, 2},
-            {"destructable: ", &Map::destructible_image, -1},
-            {"switch: ", &Map::switch_image, -1},
-        };
         std::string name = line.quoted();
-        for (const ImageKey& k : IMAGE_KEYS)
+        for (const ImageKey& k : TILE_IMAGE_KEYS)
             if (line.starts_with(k.key)) {
-                std::string full = TILE_FOLDER + name;
-                if (k.shard >= 0)
-                    m.shard_images[k.shard] = full;
-                else
-                    m.*k.field = full;
+                image_of(m, k) = TILE_FOLDER + name;
                 return;
             }
         int32_t tile = read_int(line.text);
@@ -278,7 +197,7 @@ struct MapReader {
             cursor = find_or_add(m.camera_zones, zone_numbers, record_number, MAP_LIMITS.camera_zones, [](CameraZone&) {});
         if (cursor == 0) return over_limit(told_zones, MAP_LIMITS.camera_zones, "camera zones");
         CameraZone& z = m.camera_zones[cursor - 1];
-        for (const ZoneKey& k : ZONE_KEYS)
+        for (const WholeFloatKey<CameraZone>& k : ZONE_KEYS)
             if (line.starts_with(k.key)) {
                 z.*k.field = static_cast<float>(line.int_from(k.key.size()));
                 return;
@@ -289,7 +208,7 @@ struct MapReader {
         if (cursor == 0) cursor = find_or_add(m.ramps, ramp_numbers, record_number, MAP_LIMITS.ramps, [](Ramp&) {});
         if (cursor == 0) return over_limit(told_ramps, MAP_LIMITS.ramps, "ramps");
         Ramp& r = m.ramps[cursor - 1];
-        for (const RampKey& k : RAMP_KEYS)
+        for (const NumberKey<Ramp>& k : RAMP_KEYS)
             if (line.starts_with(k.key)) {
                 r.*k.field = line.int_from(k.key.size());
                 return;
@@ -302,19 +221,31 @@ struct MapReader {
                                  [this](Background& made) { load_background_image(made, path); });
         if (cursor == 0) return over_limit(told_backgrounds, MAP_LIMITS.backgrounds, "backgrounds");
         Background& b = m.backgrounds[cursor - 1];
-        std::string_view v = line.view();
-        if (v == "loop x") b.loop_x = true;
-        else if (line.starts_with("don't loop x")) b.loop_x = false;
-        else if (v == "loop y") b.loop_y = true;
-        else if (line.starts_with("don't loop y")) b.loop_y = false;
-        else if (line.starts_with("img: ")) {
+        for (const FlagKey& k : BACKGROUND_LOOP_KEYS) {
+            if (line.view() == k.on) {
+                b.*k.field = true;
+                return;
+            }
+            if (line.starts_with(k.off)) {
+                b.*k.field = false;
+                return;
+            }
+        }
+        if (line.starts_with(BACKGROUND_IMAGE_KEY)) {
             b.name = line.quoted();
             load_background_image(b, path);
-        } else if (line.starts_with("x offset: ")) b.x_offset = line.int_from(10);
-        else if (line.starts_with("y offset: ")) b.y_offset = line.int_from(10);
-        else if (line.starts_with("x speed: ")) b.x_speed = line.decimal_from(9);
-        else if (line.starts_with("y speed: ")) b.y_speed = line.decimal_from(9);
-        else if (line.starts_with("rate: ")) b.rate = line.decimal_from(6);
+            return;
+        }
+        for (const NumberKey<Background>& k : BACKGROUND_NUMBER_KEYS)
+            if (line.starts_with(k.key)) {
+                b.*k.field = line.int_from(k.key.size());
+                return;
+            }
+        for (const DecimalKey<Background>& k : BACKGROUND_DECIMAL_KEYS)
+            if (line.starts_with(k.key)) {
+                b.*k.field = line.decimal_from(k.key.size());
+                return;
+            }
     }
 
     void content(const Line& line) {
@@ -341,7 +272,7 @@ struct MapReader {
         Line line;
         while (in.next(line)) {
             if (line.empty()) continue;
-            if (line.starts_with(TERMINATOR)) break;
+            if (line.starts_with(SECTION_TERMINATOR)) break;
             bool take_next = false;
             const GridHeader* grid = nullptr;
             for (const GridHeader& g : GRID_HEADERS)

@@ -13,6 +13,7 @@
 #include "game/frame.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/lifetimes.h"
 #include "game/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
@@ -264,6 +265,8 @@ int run_game(int argc, char** argv) {
         return found;
     }
 
+    // A run starts from every record's first value, as a test's does.
+    reset_run();
     load_catalogue();
     apply_sound_settings();
     if (!settings_problem.empty()) show_message(settings_problem, pack_rgb(255, 128, 64));

@@ -11,6 +11,7 @@
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/lifetimes.h"
 #include "game/resources.h"
 #include "game/saved_games.h"
 #include "game/sounds.h"
@@ -30,36 +31,15 @@
 #include "tests/common/test_support.h"
 
 void reset_game_globals() {
-    game = GameStatus{};
-    player = Player{};
-    camera = make_camera();
-    view_x = 0;
-    view_y = 0;
-    level = Level{};
-    clear_map(current_map);
-    world = World{};
-    key_orbits.clear();
-    door_reveals.clear();
-    sparkles.clear();
-    bullets.clear();
-    shards.clear();
-    blood_drops.clear();
-    splat_marks.clear();
-    count_popups.clear();
-    pickup_popups.clear();
-    door_markers.clear();
-    trigger_set = TriggerSet{};
+    reset_run();
+    // The program's own state around a run: input, timer, script, settings.
     latches = InputLatches{};
-    clock_ticks.store(0);
     logic_ticks.store(0);
     quit_requested = false;
     wait_log.clear();
-    reset_sound_memory();
     script_active = false;
     active_frame = ScriptFrame{};
     settings = default_settings();
-    active_slot = 0;
-    last_finish = FinishRecord{};
 }
 
 void FlowTest::SetUp() {

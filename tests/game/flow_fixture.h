@@ -40,5 +40,6 @@ protected:
     std::string data_dir;
 };
 
-// Every global of the game back to its start values.
+// Every global back to its start values: a new run, and the program's
+// input, script, settings and waits around it.
 void reset_game_globals();

@@ -9,6 +9,7 @@
 #include "game/level_flow.h"
 #include "game/resources.h"
 #include "hud/hud.h"
+#include "level/level.h"
 #include "level/map.h"
 #include "shell/shell.h"
 #include "tests/game/flow_fixture.h"
@@ -109,6 +110,31 @@ TEST_F(FlowTest, TheMessageLineShowsWhileItsTimerRuns) {
     game.message_timer = 0;
     draw_frame();
     EXPECT_EQ(white_pixels(), before);
+}
+
+TEST_F(FlowTest, TheHudIsDrawnOverTheBears) {
+    constexpr int BEAR = 0x1234;
+    load_test_level();
+    start_playing();
+    BITMAP* hearts = create_bitmap(60, 8);
+    clear_to_color(hearts, IMAGE);
+    stat_hearts_image = hearts;
+    hud_slide_left = hud_slide_sides = 0;
+    // A bear as wide as the screen along its top, under the HUD.
+    BITMAP* bear = create_bitmap(SCREEN_WIDTH, 40);
+    clear_to_color(bear, BEAR);
+    add_enemy(level, 1, ENEMY_RED_BEAR, 0, 0, false);
+    level.enemies.back().body.x = 0;
+    level.enemies.back().body.y = 0;
+    level.enemies.back().body.image = bear;
+    clear_bitmap(draw_buffer);
+    draw_frame();
+    EXPECT_EQ(getpixel(draw_buffer, 80, 12), IMAGE);
+    EXPECT_EQ(getpixel(draw_buffer, 160, 38), BEAR);
+    level.enemies.clear();
+    stat_hearts_image = nullptr;
+    destroy_bitmap(hearts);
+    destroy_bitmap(bear);
 }
 
 TEST_F(FlowTest, TheHudShowsInPlayButNotOnTheTitleOrUnderOverlays) {

@@ -119,6 +119,25 @@ TEST_F(FlowTest, AChoiceNeedsTheButtonReleasedFirst) {
     EXPECT_TRUE(quit_requested);
 }
 
+TEST_F(FlowTest, ConfirmAndJumpTogetherChooseOnceAndEachActsAgainOnlyAfterItsRelease) {
+    game.menu = MENU_TITLE;
+    struct Tick {
+        bool confirm, jump, chosen;
+    };
+    const Tick ticks[] = {
+        {false, false, false}, {true, true, true},  {true, true, false}, {false, true, false},
+        {true, true, true},    {false, false, false}, {false, true, true}, {true, false, true},
+    };
+    int n = 0;
+    for (const Tick& t : ticks) {
+        latches = InputLatches{};
+        latches.confirm = t.confirm;
+        latches.jump = t.jump;
+        EXPECT_EQ(menu_chosen(MENU_TITLE), t.chosen) << "tick " << n;
+        ++n;
+    }
+}
+
 TEST_F(FlowTest, BackToTheGameRestoresTheClock) {
     load_test_level();
     start_playing();

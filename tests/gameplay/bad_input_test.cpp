@@ -2,6 +2,7 @@
 // the map, items on maps that do not exist, absurd map sizes. Play goes on.
 #include <algorithm>
 
+#include "game/frame.h"
 #include "shell/shell.h"
 #include "shell/waits.h"
 #include "tests/gameplay/gameplay_world.h"
@@ -111,8 +112,9 @@ TEST_F(BadInputTest, AbsurdMapSizesAreHeldToTheGrid) {
 
 namespace {
 
-// Every picture missing (as when the art is not installed): drawing skips
-// what it cannot show, on a real buffer and with no buffer at all.
+// Every picture missing (as when the art is not installed): the whole frame,
+// with every kind of world object in it, skips what it cannot show, on a real
+// buffer and with no buffer at all.
 TEST_F(BadInputTest, DrawingWithoutAnyPicturesSkipsQuietly) {
     fill_row(10, 0, 39);
     place_bear(ENEMY_BLUE_BEAR, 100, 100).body.image = nullptr;
@@ -139,17 +141,7 @@ TEST_F(BadInputTest, DrawingWithoutAnyPicturesSkipsQuietly) {
     for (bool with_buffer : {true, false}) {
         draw_buffer = with_buffer ? create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT) : nullptr;
         if (draw_buffer) clear_to_color(draw_buffer, 0);
-        draw_doors();
-        draw_triggers();
-        draw_enemies();
-        draw_splat_marks();
-        draw_blood();
-        draw_items();
-        draw_bullets();
-        draw_sparkles();
-        draw_orbiting_keys();
-        draw_shards();
-        draw_pickup_popups();
+        draw_frame();
         if (draw_buffer) destroy_bitmap(draw_buffer);
     }
     draw_buffer = saved_buffer;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/lifetimes.h"
+
 namespace {
 int plays_seen = 0;
 }
@@ -54,32 +56,15 @@ void GameplayTest::TearDown() {
 }
 
 void reset_world() {
-    game = GameStatus{};
+    reset_run();
     game.state = STATE_PLAYING;
-    clear_level(level);
-    level.enemies.clear();
-    level.power_ups.clear();
     // Tests keep references to the bears, items and doors they place.
     level.enemies.reserve(64);
     level.power_ups.reserve(64);
     level.doors.reserve(64);
-    clear_map(current_map);
     current_map.width = 40;
     current_map.height = 20;
-    player = Player{};
-    camera = make_camera();
-    view_x = view_y = 0;
     latches = InputLatches{};
-    splat_marks.clear();
-    count_popups.clear();
-    clear_kill_record();
-    pickup_popups.clear();
-    glint_x = 0;
-    clear_map_effects();
-    clear_blood();
-    door_reveals.clear();
-    door_markers.clear();
-    trigger_set = TriggerSet{};
     last_played = PlayedSample{};
     plays_seen = 0;
 }

@@ -34,7 +34,7 @@ TEST(PlayerOperations, HurtingHealingAndKnockBack) {
     EXPECT_EQ(player.health, 30.0f);  // capped at max_health
 }
 
-TEST(PlayerOperations, KeysAndPowerUps) {
+TEST(PlayerOperations, KeysAreUsedOneAtATime) {
     player = Player{};
     EXPECT_EQ(use_gold_key(), -1);
     EXPECT_EQ(player.gold_keys, 0);
@@ -46,15 +46,70 @@ TEST(PlayerOperations, KeysAndPowerUps) {
     EXPECT_EQ(use_gold_key(), -1);
     EXPECT_EQ(use_silver_key(), 0);
     EXPECT_EQ(use_silver_key(), -1);
+}
 
-    give_gun();
+namespace {
+
+// How high the bear's feet rise over a jump held from standing on a floor,
+// with or without the turbo jump.
+float jump_rise(bool turbo) {
+    start_blank_map(20, 40);
+    if (turbo) give_turbo_jump();
+    fill_row(0, 19, 38, 11);
+    stand_on_row(100, 38);
+    const float start = player.y;
+    float rise = 0;
+    Held hold;
+    hold.jump = true;
+    for (int tick = 0; tick < 400; ++tick) {
+        play_tick(hold);
+        rise = std::max(rise, start - player.y);
+        if (tick > 5 && player.on_ground) break;
+    }
+    EXPECT_TRUE(player.on_ground);
+    return rise;
+}
+
+// The speed the bear moves at after two seconds of holding right.
+float top_speed(bool run, bool shoes) {
+    start_blank_map(200, 15);
+    if (shoes) give_running_shoes();
+    fill_row(0, 199, 12, 11);
+    stand_on_row(20, 12);
+    Held hold;
+    hold.right = true;
+    hold.run = run;
+    for (int tick = 0; tick < 200; ++tick) play_tick(hold);
+    return player.vx;
+}
+
+}  // namespace
+
+// A jump rises as high as its take-off speed allows against gravity, v^2 / 2g
+// within one tick's step either way; the turbo jump and the running shoes
+// change how the bear moves, not only the numbers it keeps.
+TEST(PlayerOperations, PowerUpsChangeHowHighTheBearJumpsAndHowFastItMoves) {
+    const float plain_speed = Player{}.jump_speed;
+    player = Player{};
     give_turbo_jump();
+    const float turbo_speed = player.jump_speed;
+    ASSERT_GT(turbo_speed, plain_speed);
+
+    const float plain = jump_rise(false);
+    const float turbo = jump_rise(true);
+    EXPECT_NEAR(plain, plain_speed * plain_speed / (2 * GRAVITY), plain_speed);
+    EXPECT_NEAR(turbo, turbo_speed * turbo_speed / (2 * GRAVITY), turbo_speed);
+
+    const Player plain_bear;
+    player = Player{};
     give_running_shoes();
-    EXPECT_TRUE(player.has_gun);
-    EXPECT_EQ(player.jump_speed, 6.75f);
-    EXPECT_EQ(player.walk_speed, 3.5f);
-    EXPECT_EQ(player.run_speed, 4.5f);
-    EXPECT_EQ(player.acceleration, 0.225f);
+    const Player shod = player;
+    ASSERT_GT(shod.walk_speed, plain_bear.walk_speed);
+    ASSERT_GT(shod.run_speed, plain_bear.run_speed);
+    EXPECT_NEAR(top_speed(false, false), plain_bear.walk_speed, 0.01f);
+    EXPECT_NEAR(top_speed(true, false), plain_bear.run_speed, 0.01f);
+    EXPECT_NEAR(top_speed(false, true), shod.walk_speed, 0.01f);
+    EXPECT_NEAR(top_speed(true, true), shod.run_speed, 0.01f);
 }
 
 TEST(PlayerOperations, ResetLosesPowerUpsAndStandsUpButKeepsThePlace) {

@@ -13,6 +13,7 @@
 #include "actors/player.h"
 #include "actors/player_draw.h"
 #include "game/game_status.h"
+#include "game/lifetimes.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "map/tiles.h"
@@ -25,19 +26,13 @@ struct Held {
     bool left = false, right = false, up = false, down = false, jump = false, run = false;
 };
 
-// An empty map of w x h cells in play, a fresh level, player and camera.
+// A new run with an empty map of w x h cells in play; the buttons were
+// let go before the first tick.
 inline void start_blank_map(int w, int h) {
-    clear_map(current_map);
+    reset_run();
     current_map.width = w;
     current_map.height = h;
-    clear_level(level);
-    level.enemies.clear();
-    level.power_ups.clear();
-    player = Player{};
-    player_image = BearPicture::walk_a;
     player_lever_latch = false;
-    camera = make_camera();
-    view_x = view_y = 0;
     game.fire_armed = true;
     game.ladder_jump_armed = true;
     wait_log.clear();
@@ -65,7 +60,7 @@ inline void stand_on_row(float x, int floor_row) {
 // One tick of play for the player and the camera, in the tick's order.
 inline void play_tick(const Held& h) {
     const int centre = boundary_at(player_centre_x(), player_centre_y());
-    if (!h.jump) game.ladder_jump_armed = true;
+    rearm_reserved_presses(h.up, h.jump);
     enter_camera_code(centre);
     player_run_button(h.run);
     player_direction(h.left, h.right);
