@@ -29,7 +29,7 @@
 #include "map/map_draw.h"
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/gif_reader.h"
 #include "support/ttf.h"
 

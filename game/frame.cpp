@@ -19,7 +19,7 @@
 #include "map/editor.h"
 #include "map/map_draw.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

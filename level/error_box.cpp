@@ -3,7 +3,7 @@
 #include <allegro.h>
 
 #include "level/line_reader.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 namespace {

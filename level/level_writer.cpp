@@ -21,7 +21,7 @@
 #include "level/line_reader.h"
 #include "level/map.h"
 #include "level/save_file.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 namespace {

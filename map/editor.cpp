@@ -12,7 +12,7 @@
 #include "level/map.h"
 #include "map/tiles.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/safe_path.h"
 #include "support/utf8.h"

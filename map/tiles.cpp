@@ -9,7 +9,7 @@
 #include "level/level.h"
 #include "level/map.h"
 #include "actors/player.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/bmp_check.h"
 #include "support/safe_path.h"

@@ -11,7 +11,7 @@
 #include "level/level_files.h"
 #include "level/map.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/startup.h"
 #include "shell/stop_requests.h"
 #include "shell/waits.h"
@@ -169,7 +169,7 @@ namespace {
 void write_dump(const std::string& target) {
     if (target.empty()) return;
     if (target == "-") {
-        write_run_dump(stdout);
+        write_run_dump(stdout, main_loop_ticks);
         fflush(stdout);
         return;
     }
@@ -178,7 +178,7 @@ void write_dump(const std::string& target) {
         fprintf(stderr, "pawbrawl: cannot write the dump \"%s\"\n", target.c_str());
         return;
     }
-    write_run_dump(out);
+    write_run_dump(out, main_loop_ticks);
     fclose(out);
 }
 

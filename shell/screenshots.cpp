@@ -10,7 +10,7 @@
 
 #include "game/level_flow.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 bool screenshot_key_held = false;
 

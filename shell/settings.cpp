@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "level/save_file.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 Settings settings = default_settings();
 

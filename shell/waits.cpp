@@ -9,7 +9,7 @@
 #include "game/game_status.h"
 #include "shell/input.h"
 #include "shell/script.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/stop_requests.h"
 
 std::vector<std::string> wait_log;

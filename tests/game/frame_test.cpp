@@ -10,7 +10,7 @@
 #include "game/resources.h"
 #include "hud/hud.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // the map, items on maps that do not exist, absurd map sizes. Play goes on.
 #include <algorithm>
 
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/gameplay/gameplay_world.h"
 

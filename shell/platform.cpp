@@ -1,6 +1,6 @@
-// Shell globals and the small helpers every subsystem uses to find and load
-// data files and to tell the player about problems.
-#include "shell/shell.h"
+// The platform's globals and the small helpers every subsystem uses to find
+// and load data files and to tell the player about problems.
+#include "shell/platform.h"
 
 #include "support/bmp_check.h"
 #include "support/utf8.h"

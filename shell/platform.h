@@ -1,7 +1,10 @@
 #pragma once
-// Program-wide shell state: the quit flag, presentation mode, the two timer
-// counters, which input devices exist, the frame buffer and the datafile fonts,
-// plus the small helpers every subsystem uses to find and load data files.
+// The ground every module of the game stands on: the quit flag, presentation
+// mode, the two timer counters, which input devices exist, the frame buffer
+// and the datafile fonts, the screen size, the data paths and loading
+// helpers, the one framed message box, the start-up status line and the
+// surface the player sees. The program itself (the loop, start-up, options)
+// sits on top of it in shell/main_loop.h, shell/startup.h, shell/options.h.
 #include <allegro.h>
 
 #include <atomic>
@@ -76,10 +79,6 @@ extern bool sound_present;
 // The loaded datafile (kept until shutdown), or nullptr.
 extern DATAFILE* game_datafile;
 
-// The whole program: options, start-up, resource loading, the loop and
-// shutdown. Returns the process exit status.
-int run_game(int argc, char** argv);
-
 // Shows draw_buffer: show_video_bitmap when page flipping, else a blit onto
 // visible_surface().
 void present_draw_buffer();
@@ -94,6 +93,3 @@ void forget_shown_page();
 
 // Frees the memory stand-in of visible_surface() (shutdown).
 void free_visible_stand_in();
-
-// Ticks the main loop has run so far (tick 1 is its first).
-extern int32_t main_loop_ticks;
