@@ -275,20 +275,7 @@ void free_switch_graphics(SwitchGraphics& g) {
 }
 
 void show_tile_error(const std::string& file) {
-    static const char* headline = "unable to load graphic";
-    std::string quoted = "\"" + printable_utf8(file) + "\"";
-    BITMAP* target = visible_surface();
-    if (target && message_font) {
-        int w = text_length(message_font, headline);
-        int h = text_height(message_font);
-        int cx = SCREEN_WIDTH / 2, cy = SCREEN_HEIGHT / 2;
-        rectfill(target, cx - (w + 40) / 2, cy - 20, cx + (w + 20) / 2, cy + 20, colour_for(target, 64, 16, 0));
-        textout_centre_ex(target, message_font, headline, cx, cy - h / 2 - 7, colour_for(target, 255, 160, 128), -1);
-        textout_centre_ex(target, message_font, quoted.c_str(), cx, cy - h / 2 + 5,
-                          colour_for(target, 255, 255, 255), -1);
-    }
-    if (keyboard_present) clear_keybuf();
-    wait_for_key(std::string(headline) + " | " + quoted);
+    framed_box("unable to load graphic", MESSAGE_HEADLINE_RGB, "\"" + printable_utf8(file) + "\"");
 }
 
 void rebuild_tile_set() {
