@@ -1,6 +1,5 @@
 #include "level/world.h"
 
-#include "game/game_status.h"
 #include "game/level_flow.h"
 #include "level/error_box.h"
 #include "level/level_files.h"
