@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "level/save_file.h"
+#include "support/save_file.h"
 #include "shell/platform.h"
 
 Settings settings = default_settings();
