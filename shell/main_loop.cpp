@@ -12,6 +12,7 @@
 #include "game/frame.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
+#include "game/platform_links.h"
 #include "game/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
@@ -185,6 +186,7 @@ void write_dump(const std::string& target) {
 }  // namespace
 
 int run_game(int argc, char** argv) {
+    link_game_to_platform();
     executable_path = locate_executable(argc > 0 ? argv[0] : nullptr);
 
     RunOptions options;

@@ -67,9 +67,6 @@ const AllowedEdge ALLOWED_BACK_EDGES[] = {
     {"map/debug_overlay", "actors/player", "the overlay shows the player's place and footing"},
     {"map/transitions", "actors/player", "going through a door moves the player to the other map"},
     {"map/transitions", "gameplay/*", "a map change clears the effects, kill marks and door markers of the old map"},
-    // Ground modules that still reach into the game.
-    {"shell/waits", "game/game_status", "a wait's answering key must not also choose a menu entry (menu re-arm flags)"},
-    {"shell/screenshots", "game/level_flow", "a screenshot tells the player on the message line where it went"},
 };
 
 bool matches(const std::string& pattern, const std::string& module) {
