@@ -58,7 +58,7 @@ bool solid_all_round(int32_t code) {
 }
 
 const EdgeSet* edges_of(int32_t code) {
-    if (code >= 0 && code < (int32_t)std::size(EDGE_TABLE)) return &EDGE_TABLE[code];
+    if (code >= 0 && code < static_cast<int32_t>(std::size(EDGE_TABLE))) return &EDGE_TABLE[code];
     return nullptr;
 }
 
@@ -198,7 +198,7 @@ void build_switch_graphics(const std::string& switch_path) {
 void build_lookup() {
     tile_set.picture_slot.assign(65536, -1);
     // Walk backwards so the first entry carrying a number wins.
-    for (int i = (int)tile_set.tiles.size() - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(tile_set.tiles.size()) - 1; i >= 0; --i) {
         int number = tile_set.tiles[i].number;
         if (number > 0 && number < 65536) tile_set.picture_slot[number] = i;
     }
