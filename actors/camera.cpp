@@ -5,7 +5,7 @@
 #include "actors/player.h"
 #include "level/map.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 float view_x = 0;
 float view_y = 0;

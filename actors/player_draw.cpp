@@ -5,7 +5,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "game/resources.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 BearPicture player_image = BearPicture::walk_a;
 

@@ -4,7 +4,7 @@
 #include "actors/player.h"
 #include "level/map.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
 #include "hud/banners.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/gif_reader.h"
 #include "support/ttf.h"
 #include "tests/text/putpixel_text.h"

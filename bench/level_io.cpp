@@ -15,7 +15,7 @@
 #include "level/level.h"
 #include "level/level_writer.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 namespace {

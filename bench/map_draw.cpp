@@ -17,7 +17,7 @@
 #include "level/map.h"
 #include "map/map_draw.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/playfield/full_grid_walk.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "level/map.h"
 #include "map/tiles.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/gameplay/all_pairs_bullets.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/resources.h"
 #include "hud/banners.h"
 #include "level/world.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 const char* const ENDING_CREDIT = "Pawbrawl team";

@@ -19,7 +19,7 @@
 #include "map/editor.h"
 #include "map/map_draw.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -106,34 +106,6 @@ void draw_message_line() {
     FONT* f = or_default(message_font);
     textprintf_centre_ex(draw_buffer, f, SCREEN_WIDTH / 2, SCREEN_HEIGHT - text_height(f) - MESSAGE_BOTTOM_GAP,
                          colour_of(game.message_colour), -1, "%s", game.message_text.c_str());
-}
-
-void draw_ramp_overlay() {
-    if (!draw_buffer) return;
-    FONT* f = or_default(small_font);
-    const int red = makecol(255, 0, 0);
-    const int white = makecol(255, 255, 255);
-    const int pink = makecol(255, 196, 196);
-    const int vx = static_cast<int>(view_x);
-    const int vy = static_cast<int>(view_y);
-    const int th = text_height(f);
-    for (const Ramp& ramp : current_map.ramps) {
-        const bool rises_right = ramp.top_x >= ramp.bottom_x;
-        const int bx = (rises_right ? ramp.bottom_x * TILE_SIZE : ramp.bottom_x * TILE_SIZE + 15) - vx;
-        const int by = ramp.bottom_y * TILE_SIZE + 15 - vy;
-        const int tx = (rises_right ? ramp.top_x * TILE_SIZE + 15 : ramp.top_x * TILE_SIZE) - vx;
-        const int ty = ramp.top_y * TILE_SIZE - vy;
-        line(draw_buffer, bx, by, tx, ty, red);
-        rect(draw_buffer, bx - 1, by + 1, bx + 1, by - 1, white);
-        rect(draw_buffer, tx - 1, ty + 1, tx + 1, ty - 1, white);
-        if (rises_right) {
-            textprintf_ex(draw_buffer, f, bx + 3, by - th - 1, pink, -1, "%d", ramp.number);
-            textprintf_ex(draw_buffer, f, tx - 13, ty + 1, pink, -1, "%d", ramp.number);
-        } else {
-            textprintf_ex(draw_buffer, f, bx - 13, by - th - 1, pink, -1, "%d", ramp.number);
-            textprintf_ex(draw_buffer, f, tx + 3, ty + 1, pink, -1, "%d", ramp.number);
-        }
-    }
 }
 
 void draw_frame() {

@@ -14,6 +14,3 @@ void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool 
 
 // The bottom message line (while message_timer >= 1).
 void draw_message_line();
-
-// The ramps of the current map: red line, white point boxes and numbers.
-void draw_ramp_overlay();

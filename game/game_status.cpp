@@ -1,6 +1,6 @@
 #include "game/game_status.h"
 
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 GameStatus game;
 

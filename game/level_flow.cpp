@@ -15,7 +15,7 @@
 #include "level/level_files.h"
 #include "level/world.h"
 #include "map/transitions.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/safe_path.h"
 #include "support/utf8.h"

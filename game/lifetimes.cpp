@@ -14,7 +14,7 @@
 #include "level/level.h"
 #include "level/map.h"
 #include "level/world.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 void reset_run() {
     game = GameStatus{};

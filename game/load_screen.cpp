@@ -14,7 +14,7 @@
 #include "game/sounds.h"
 #include "hud/banners.h"
 #include "level/world.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/blend.h"
 #include "support/ttf.h"
 

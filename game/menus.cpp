@@ -13,7 +13,7 @@
 #include "hud/banners.h"
 #include "level/world.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/blend.h"
 #include "support/ttf.h"
 

@@ -6,7 +6,7 @@
 #include "game/game_status.h"
 #include "level/map.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 MusicPlayer music;
 SAMPLE* music_samples[MUSIC_TRACK_COUNT] = {};

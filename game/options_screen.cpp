@@ -15,7 +15,7 @@
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/blend.h"
 #include "support/ttf.h"
 

@@ -9,7 +9,7 @@
 #include "hud/hud.h"
 #include "level/world.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/wav_check.h"
 #include "support/ttf.h"

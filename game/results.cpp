@@ -11,7 +11,7 @@
 #include "game/tick.h"
 #include "hud/banners.h"
 #include "level/world.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 const char* const NO_ENEMIES_TEXT = "no bears here";

@@ -8,7 +8,7 @@
 #include "gameplay/enemies.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -16,8 +16,6 @@ void int_line(FILE* out, const char* name, long long value) { std::fprintf(out, 
 void float_line(FILE* out, const char* name, float value) { std::fprintf(out, "%s %.3f\n", name, value); }
 
 }  // namespace
-
-void write_run_dump(FILE* out) { write_run_dump(out, main_loop_ticks); }
 
 void write_run_dump(FILE* out, int64_t tick) {
     if (!out) return;

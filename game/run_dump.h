@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// Uses the shell's count of ticks run by the main loop.
-void write_run_dump(FILE* out);
-// The same with an explicit tick count.
+// `tick` is the count of ticks the main loop has run.
 void write_run_dump(FILE* out, int64_t tick);
 
 // One line of a level author's trace: tick, state, map, lives, the bear's

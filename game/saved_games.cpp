@@ -13,7 +13,7 @@
 #include "level/level.h"
 #include "level/level_files.h"
 #include "level/line_reader.h"
-#include "level/save_file.h"
+#include "support/save_file.h"
 #include "shell/settings.h"
 #include "support/utf8.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/resources.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 int rock_pick_newer = 1;
 int rock_pick_older = 0;

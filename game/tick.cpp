@@ -23,7 +23,7 @@
 #include "map/editor.h"
 #include "map/tiles.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "level/map.h"
 #include "map/transitions.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 std::vector<DoorMarker> door_markers;

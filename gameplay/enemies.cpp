@@ -7,7 +7,7 @@
 #include "game/sounds.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/sounds.h"
 #include "gameplay/stomps.h"
 #include "level/level.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 std::vector<PickupPopup> pickup_popups;
 float glint_x = 0;

@@ -14,7 +14,7 @@
 #include "level/level.h"
 #include "level/map.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 std::vector<Sparkle> sparkles;
 std::vector<BloodDrop> blood_drops;

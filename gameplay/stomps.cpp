@@ -14,7 +14,7 @@
 #include "gameplay/particles.h"
 #include "level/level.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 std::vector<SplatMark> splat_marks;
 std::vector<CountPopup> count_popups;

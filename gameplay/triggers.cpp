@@ -13,7 +13,7 @@
 #include "gameplay/stomps.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 TriggerSet trigger_set;
 

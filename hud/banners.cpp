@@ -6,7 +6,7 @@
 #include "actors/camera.h"
 #include "game/game_status.h"
 #include "game/resources.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/ttf.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/resources.h"
 #include "hud/banners.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 float hud_slide_left = 0;
 float hud_slide_sides = 0;

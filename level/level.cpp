@@ -8,7 +8,7 @@
 #include "shell/waits.h"
 #include "support/utf8.h"
 #include "level/line_reader.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 Level level;
 

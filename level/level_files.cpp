@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "level/level_files.h"
 #include "level/line_reader.h"
 #include "level/map.h"
-#include "level/save_file.h"
-#include "shell/shell.h"
+#include "support/save_file.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "level/error_box.h"
 #include "level/file_keys.h"
 #include "level/line_reader.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/safe_path.h"
 #include "support/utf8.h"

@@ -1,11 +1,10 @@
 #include "level/world.h"
 
-#include "game/game_status.h"
 #include "game/level_flow.h"
 #include "level/error_box.h"
 #include "level/level_files.h"
 #include "level/line_reader.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/safe_path.h"
 #include "support/utf8.h"

@@ -9,7 +9,7 @@
 #include "actors/player.h"
 #include "level/level.h"
 #include "map/editor.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "actors/camera.h"
-#include "game/frame.h"
 #include "game/game_status.h"
 #include "level/level_files.h"
 #include "level/level_writer.h"
 #include "level/map.h"
 #include "map/tiles.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/safe_path.h"
 #include "support/utf8.h"
@@ -156,6 +155,34 @@ void draw_mouse_readout() {
     const int mx = mouse_pos_x(), my = mouse_pos_y(), white = makecol(255, 255, 255);
     vline(buf, mx, my - 4, my + 4, white);
     hline(buf, mx - 4, my, mx + 4, white);
+}
+
+void draw_ramp_overlay() {
+    if (!draw_buffer) return;
+    FONT* f = small_font ? small_font : font;
+    const int red = makecol(255, 0, 0);
+    const int white = makecol(255, 255, 255);
+    const int pink = makecol(255, 196, 196);
+    const int vx = static_cast<int>(view_x);
+    const int vy = static_cast<int>(view_y);
+    const int th = text_height(f);
+    for (const Ramp& ramp : current_map.ramps) {
+        const bool rises_right = ramp.top_x >= ramp.bottom_x;
+        const int bx = (rises_right ? ramp.bottom_x * TILE_SIZE : ramp.bottom_x * TILE_SIZE + 15) - vx;
+        const int by = ramp.bottom_y * TILE_SIZE + 15 - vy;
+        const int tx = (rises_right ? ramp.top_x * TILE_SIZE + 15 : ramp.top_x * TILE_SIZE) - vx;
+        const int ty = ramp.top_y * TILE_SIZE - vy;
+        line(draw_buffer, bx, by, tx, ty, red);
+        rect(draw_buffer, bx - 1, by + 1, bx + 1, by - 1, white);
+        rect(draw_buffer, tx - 1, ty + 1, tx + 1, ty - 1, white);
+        if (rises_right) {
+            textprintf_ex(draw_buffer, f, bx + 3, by - th - 1, pink, -1, "%d", ramp.number);
+            textprintf_ex(draw_buffer, f, tx - 13, ty + 1, pink, -1, "%d", ramp.number);
+        } else {
+            textprintf_ex(draw_buffer, f, bx - 13, by - th - 1, pink, -1, "%d", ramp.number);
+            textprintf_ex(draw_buffer, f, tx + 3, ty + 1, pink, -1, "%d", ramp.number);
+        }
+    }
 }
 
 void draw_code_overlay() {

@@ -28,6 +28,8 @@ void draw_code_glyph(BITMAP* bmp, int a, int b, int code, int colour);
 // the code overlay over every cell in use, then the ramp overlay.
 void draw_mouse_readout();
 void draw_code_overlay();
+// The ramps of the current map: red line, white point boxes and numbers.
+void draw_ramp_overlay();
 
 // The cell under the mouse, through the camera.
 int mouse_cell_x();

@@ -10,7 +10,7 @@
 #include "actors/camera.h"
 #include "level/map.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

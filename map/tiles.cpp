@@ -9,7 +9,7 @@
 #include "level/level.h"
 #include "level/map.h"
 #include "actors/player.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/bmp_check.h"
 #include "support/safe_path.h"
@@ -58,7 +58,7 @@ bool solid_all_round(int32_t code) {
 }
 
 const EdgeSet* edges_of(int32_t code) {
-    if (code >= 0 && code < (int32_t)std::size(EDGE_TABLE)) return &EDGE_TABLE[code];
+    if (code >= 0 && code < static_cast<int32_t>(std::size(EDGE_TABLE))) return &EDGE_TABLE[code];
     return nullptr;
 }
 
@@ -198,7 +198,7 @@ void build_switch_graphics(const std::string& switch_path) {
 void build_lookup() {
     tile_set.picture_slot.assign(65536, -1);
     // Walk backwards so the first entry carrying a number wins.
-    for (int i = (int)tile_set.tiles.size() - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(tile_set.tiles.size()) - 1; i >= 0; --i) {
         int number = tile_set.tiles[i].number;
         if (number > 0 && number < 65536) tile_set.picture_slot[number] = i;
     }
@@ -275,20 +275,7 @@ void free_switch_graphics(SwitchGraphics& g) {
 }
 
 void show_tile_error(const std::string& file) {
-    static const char* headline = "unable to load graphic";
-    std::string quoted = "\"" + printable_utf8(file) + "\"";
-    BITMAP* target = visible_surface();
-    if (target && message_font) {
-        int w = text_length(message_font, headline);
-        int h = text_height(message_font);
-        int cx = SCREEN_WIDTH / 2, cy = SCREEN_HEIGHT / 2;
-        rectfill(target, cx - (w + 40) / 2, cy - 20, cx + (w + 20) / 2, cy + 20, colour_for(target, 64, 16, 0));
-        textout_centre_ex(target, message_font, headline, cx, cy - h / 2 - 7, colour_for(target, 255, 160, 128), -1);
-        textout_centre_ex(target, message_font, quoted.c_str(), cx, cy - h / 2 + 5,
-                          colour_for(target, 255, 255, 255), -1);
-    }
-    if (keyboard_present) clear_keybuf();
-    wait_for_key(std::string(headline) + " | " + quoted);
+    framed_box("unable to load graphic", MESSAGE_HEADLINE_RGB, "\"" + printable_utf8(file) + "\"");
 }
 
 void rebuild_tile_set() {

@@ -11,7 +11,7 @@
 #include "level/level_files.h"
 #include "level/map.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 
 namespace {
@@ -50,8 +50,8 @@ void set_camera_limits_directly(float lock_x, float lock_y, float min_x, float m
 int enter_map(int number, const std::string& level_path) {
     if (read_map(current_map, level_path, number) == 1) return 1;
 
-    player.x = (float)current_map.spawn_x;
-    player.y = (float)current_map.spawn_y;
+    player.x = static_cast<float>(current_map.spawn_x);
+    player.y = static_cast<float>(current_map.spawn_y);
     player.vx = 0;
     player.vy = 0;
     player.ramp = -1;
@@ -64,8 +64,8 @@ int enter_map(int number, const std::string& level_path) {
     clear_map_effects();
     clear_kill_record();
 
-    camera.x = (float)current_map.camera_start_x;
-    camera.y = (float)current_map.camera_start_y;
+    camera.x = static_cast<float>(current_map.camera_start_x);
+    camera.y = static_cast<float>(current_map.camera_start_y);
     set_camera_limits_directly(current_map.camera_lock_x, current_map.camera_lock_y, current_map.camera_min_x,
                                current_map.camera_min_y, current_map.camera_max_x, current_map.camera_max_y);
     return 0;
@@ -106,8 +106,8 @@ int go_through_door(int code) {
     clear_blood();
     splat_marks.clear();
 
-    player.x = (float)door.spawn_x;
-    player.y = (float)door.spawn_y;
+    player.x = static_cast<float>(door.spawn_x);
+    player.y = static_cast<float>(door.spawn_y);
     player.vx = 0;
     player.vy = 0;
 

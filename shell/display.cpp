@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "shell/presenter.h"
-#include "shell/shell.h"
-#include "shell/startup.h"
+#include "shell/platform.h"
+#include "shell/device_calls.h"
 #include "shell/window_icon.h"
 
 #if defined(PAWBRAWL_HAVE_X11)

@@ -13,7 +13,7 @@
 #include "shell/screenshots.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 InputLatches latches;
 

@@ -14,6 +14,7 @@
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/lifetimes.h"
+#include "game/platform_links.h"
 #include "game/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
@@ -23,7 +24,7 @@
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/startup.h"
 #include "shell/stop_requests.h"
 #include "shell/waits.h"
@@ -192,7 +193,7 @@ namespace {
 void write_dump(const std::string& target) {
     if (target.empty()) return;
     if (target == "-") {
-        write_run_dump(stdout);
+        write_run_dump(stdout, main_loop_ticks);
         fflush(stdout);
         return;
     }
@@ -201,13 +202,14 @@ void write_dump(const std::string& target) {
         fprintf(stderr, "pawbrawl: cannot write the dump \"%s\"\n", target.c_str());
         return;
     }
-    write_run_dump(out);
+    write_run_dump(out, main_loop_ticks);
     fclose(out);
 }
 
 }  // namespace
 
 int run_game(int argc, char** argv) {
+    link_game_to_platform();
     executable_path = locate_executable(argc > 0 ? argv[0] : nullptr);
 
     RunOptions options;

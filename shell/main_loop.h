@@ -6,6 +6,13 @@
 
 #include "shell/options.h"
 
+// The whole program: options, start-up, resource loading, the loop and
+// shutdown. Returns the process exit status.
+int run_game(int argc, char** argv);
+
+// Ticks the main loop has run so far (tick 1 is its first).
+extern int32_t main_loop_ticks;
+
 // What the loop calls for one logic tick and to compose one frame (the game's
 // run_tick and draw_frame; tests put their own in).
 extern void (*tick_function)();

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/level_flow.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 bool screenshot_key_held = false;
+void (*screenshot_notice)(const std::string& text, int32_t colour) = nullptr;
 
 namespace {
 
@@ -20,6 +20,10 @@ namespace {
 constexpr int MAX_SCREENSHOTS = 9999;
 constexpr int32_t MESSAGE_WHITE = 0xFFFFFF;
 constexpr int32_t MESSAGE_RED = (255 << 16) | (96 << 8) | 64;
+
+void tell_player(const std::string& text, int32_t colour) {
+    if (screenshot_notice) screenshot_notice(text, colour);
+}
 
 std::string numbered_name(int n) {
     char name[32];
@@ -38,7 +42,7 @@ std::string save_screenshot() {
     if (!source) return "";
     const std::string folder = screenshot_folder();
     if (!make_folders(folder)) {
-        show_message("no screenshot: cannot make " + folder, MESSAGE_RED);
+        tell_player("no screenshot: cannot make " + folder, MESSAGE_RED);
         return "";
     }
     BITMAP* picture = create_sub_bitmap(source, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -61,9 +65,9 @@ std::string save_screenshot() {
     std::remove(partial.c_str());
     destroy_bitmap(picture);
     if (saved.empty())
-        show_message("no screenshot: cannot write into " + folder, MESSAGE_RED);
+        tell_player("no screenshot: cannot write into " + folder, MESSAGE_RED);
     else
-        show_message("screenshot: " + shown_path(saved), MESSAGE_WHITE);
+        tell_player("screenshot: " + shown_path(saved), MESSAGE_WHITE);
     return saved;
 }
 

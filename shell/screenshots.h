@@ -2,6 +2,7 @@
 // F12: the picture the player sees, saved as a new numbered BMP in
 // "$XDG_DATA_HOME/pawbrawl/screenshots/" (never over an earlier one); the
 // message line says where it went.
+#include <cstdint>
 #include <string>
 
 std::string screenshot_folder();
@@ -13,3 +14,8 @@ std::string save_screenshot();
 // Polled with the key's state every pass: one picture per press.
 void screenshot_key(bool down);
 extern bool screenshot_key_held;
+
+// How a screenshot tells the player where it went (or why not), in a packed
+// colour: the game's message line. Set by link_game_to_platform
+// (game/platform_links.h); null says nothing.
+extern void (*screenshot_notice)(const std::string& text, int32_t colour);

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "level/save_file.h"
-#include "shell/shell.h"
+#include "support/save_file.h"
+#include "shell/platform.h"
 
 Settings settings = default_settings();
 
@@ -109,32 +109,32 @@ Settings parse_settings(const std::string& text, std::string* problem) {
             complain("\"" + line + "\"");
             continue;
         }
-        std::string key = trim(line.substr(0, eq));
+        std::string name = trim(line.substr(0, eq));
         std::string value = trim(line.substr(eq + 1));
         bool ok = true;
-        if (section == "display" && key == "mode") {
+        if (section == "display" && name == "mode") {
             if (value == "window")
                 s.display_mode = DisplayMode::Windowed;
             else if (value == "fullscreen")
                 s.display_mode = DisplayMode::Fullscreen;
             else
                 ok = false;
-        } else if (section == "display" && key == "scale") {
+        } else if (section == "display" && name == "scale") {
             ok = read_int(value, 0, MAX_SCALE, &s.scale);
-        } else if (section == "sound" && key == "effects volume") {
+        } else if (section == "sound" && name == "effects volume") {
             ok = read_int(value, 0, 255, &s.sfx_volume);
-        } else if (section == "sound" && key == "music volume") {
+        } else if (section == "sound" && name == "music volume") {
             ok = read_int(value, 0, 255, &s.music_volume);
         } else if (section == "keys" || section == "joystick") {
             for (int i = 0; i < LATCH_COUNT; ++i) {
-                if (key != latch_names[i]) continue;
+                if (name != latch_names[i]) continue;
                 if (section == "keys")
                     ok = read_int(value, 1, KEY_MAX - 1, &s.keys[i]);
                 else
                     ok = read_int(value, -1, JOYSTICK_VIEW_BUTTONS - 1, &s.joy_buttons[i]);
             }
         }
-        if (!ok) complain(section + "/" + key);
+        if (!ok) complain(section + "/" + name);
     }
     if (problem) *problem = bad;
     return s;

@@ -14,7 +14,7 @@
 #include "shell/display.h"
 #include "shell/input.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/stop_requests.h"
 #include "shell/waits.h"
 #include "support/datafile_check.h"
@@ -58,20 +58,6 @@ int status_colour_good() { return makecol(64, 223, 0); }
 void logic_timer_handler() { logic_ticks.fetch_add(1, std::memory_order_relaxed); }
 void clock_timer_handler() { clock_ticks.fetch_add(1, std::memory_order_relaxed); }
 
-int real_set_mode(int card, int w, int h) { return set_gfx_mode(card, w, h, 0, 0); }
-BITMAP* real_create_page(int w, int h) { return create_video_bitmap(w, h); }
-int real_refresh_rate(int wanted) {
-    request_refresh_rate(wanted);
-    return get_refresh_rate();
-}
-int real_install_sound() { return install_sound(DIGI_AUTODETECT, MIDI_NONE, "doof"); }
-int real_install_joystick() { return install_joystick(JOY_TYPE_AUTODETECT); }
-int real_joystick_count() { return num_joysticks; }
-int real_install_keyboard() { return install_keyboard(); }
-int real_install_mouse() { return install_mouse(); }
-int real_desktop_size(int* w, int* h) { return get_desktop_resolution(w, h); }
-int real_desktop_depth() { return desktop_color_depth(); }
-
 std::string error_text() { return allegro_error; }
 
 bool start_allegro() {
@@ -102,13 +88,6 @@ void free_pages() {
 
 }  // namespace
 
-StartupHooks real_startup_hooks() {
-    return {real_set_mode,       real_create_page,      real_refresh_rate,    real_install_sound,
-            real_install_joystick, real_joystick_count, real_install_keyboard, real_install_mouse,
-            real_desktop_size,   real_desktop_depth};
-}
-
-StartupHooks startup_hooks = real_startup_hooks();
 
 void switch_to_double_buffering() {
     page_flipping = false;

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 
 #include <cstdio>
 
-#include "game/game_status.h"
 #include "shell/input.h"
 #include "shell/script.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/stop_requests.h"
 
 std::vector<std::string> wait_log;
 const WaitSource* test_wait_source = nullptr;
 long test_wait_pass_limit = 100000;
+void (*button_wait_starting)() = nullptr;
 long last_wait_passes = 0;
 
 namespace {
@@ -119,7 +119,7 @@ long run_button_wait(const WaitSource& source, long max_passes) {
 }
 
 void wait_for_button(const std::string& text) {
-    disarm_menu_keys();
+    if (button_wait_starting) button_wait_starting();
     record(text, false);
     last_wait_passes = 0;
     if (!wait_is_live()) return;

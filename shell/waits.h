@@ -19,6 +19,12 @@ void wait_for_key(const std::string& text);
 // Headless: prints "message: TEXT" when text is not empty and returns at once.
 void wait_for_button(const std::string& text = "");
 
+// What a button wait does first for the game above: the menus forget the
+// keys held, so the press that answers the wait does not also choose a menu
+// entry. Set by link_game_to_platform (game/platform_links.h); null does
+// nothing.
+extern void (*button_wait_starting)();
+
 // Every text that was waited on, in order (tests read and clear it).
 extern std::vector<std::string> wait_log;
 

@@ -172,9 +172,9 @@ void gif_lzw_encode(const uint8_t* indices, size_t count, int min_code_size,
         int cur = indices[0] & mask;
         for (size_t i = 1; i < count; i++) {
             const int c = indices[i] & mask;
-            const int32_t key = ((cur << 8) | c) + 1;
+            const int32_t pair_key = ((cur << 8) | c) + 1;
             unsigned slot;
-            const int found = table->find(key, slot);
+            const int found = table->find(pair_key, slot);
             if (found >= 0) {
                 cur = found;
                 continue;
@@ -182,7 +182,7 @@ void gif_lzw_encode(const uint8_t* indices, size_t count, int min_code_size,
             packer.put(cur, width);
             if (next == (1 << width) && width < 12) width++;
             if (next < kRestartAt) {
-                table->insert_at(slot, key, next++);
+                table->insert_at(slot, pair_key, next++);
             } else {
                 packer.put(clear, width);
                 table->clear();
@@ -309,24 +309,24 @@ int encode_gif_bitmap(BITMAP* bmp, const RGB* pal, std::vector<uint8_t>& out) {
             int last_index = 0;
             for (int x = 0; x < bmp->w; x++) {
                 const int c = getpixel(bmp, x, y);
-                const uint32_t key = (static_cast<uint32_t>(getr_depth(depth, c)) << 16) |
+                const uint32_t rgb = (static_cast<uint32_t>(getr_depth(depth, c)) << 16) |
                                      (static_cast<uint32_t>(getg_depth(depth, c)) << 8) |
                                      static_cast<uint32_t>(getb_depth(depth, c));
-                if (key != last_key) {
-                    auto it = index_of.find(key);
+                if (rgb != last_key) {
+                    auto it = index_of.find(rgb);
                     if (it == index_of.end()) {
                         if (table.count == 256) {
                             result = 1;
                             break;
                         }
                         const int i = table.count++;
-                        table.entries[i].r = static_cast<uint8_t>(key >> 16);
-                        table.entries[i].g = static_cast<uint8_t>(key >> 8);
-                        table.entries[i].b = static_cast<uint8_t>(key);
+                        table.entries[i].r = static_cast<uint8_t>(rgb >> 16);
+                        table.entries[i].g = static_cast<uint8_t>(rgb >> 8);
+                        table.entries[i].b = static_cast<uint8_t>(rgb);
                         if (is_magenta(table.entries[i])) frame.transparent = i;
-                        it = index_of.emplace(key, i).first;
+                        it = index_of.emplace(rgb, i).first;
                     }
-                    last_key = key;
+                    last_key = rgb;
                     last_index = it->second;
                 }
                 dst[x] = static_cast<uint8_t>(last_index);

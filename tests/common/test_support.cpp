@@ -8,10 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/platform_links.h"
+
 void start_headless_allegro() {
     static bool started = false;
     if (started) return;
     started = true;
+    link_game_to_platform();
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(16);
     set_color_conversion(COLORCONV_TOTAL);

@@ -17,7 +17,7 @@
 #include "map/debug_overlay.h"
 #include "map/editor.h"
 #include "shell/script.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 

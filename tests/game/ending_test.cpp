@@ -14,7 +14,7 @@
 #include "level/level.h"
 #include "level/world.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/game/flow_fixture.h"
 

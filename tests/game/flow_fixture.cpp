@@ -26,7 +26,7 @@
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 

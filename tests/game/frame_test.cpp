@@ -11,7 +11,7 @@
 #include "hud/hud.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {

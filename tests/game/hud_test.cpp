@@ -8,7 +8,7 @@
 #include "game/resources.h"
 #include "hud/banners.h"
 #include "hud/hud.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/ttf.h"
 #include "tests/common/test_support.h"
 #include "tests/game/flow_fixture.h"

@@ -24,7 +24,7 @@
 #include "shell/input.h"
 #include "shell/main_loop.h"
 #include "shell/script.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 #include "tests/game/flow_fixture.h"

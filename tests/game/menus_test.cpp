@@ -9,7 +9,7 @@
 #include "game/tick.h"
 #include "level/world.h"
 #include "shell/input.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {

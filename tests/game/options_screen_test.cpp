@@ -17,7 +17,7 @@
 #include "shell/input.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "level/world.h"
 #include "shell/input.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 #include "tests/game/flow_fixture.h"

@@ -20,7 +20,7 @@
 #include "level/level.h"
 #include "shell/input.h"
 #include "shell/script.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/level_flow.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/gameplay/gameplay_world.h"
 

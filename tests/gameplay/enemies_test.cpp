@@ -1,7 +1,7 @@
 // Enemy bears: landing, walking, ledges by kind, walls, map edges, levers,
 // frozen bears of other maps, falling out of the map, blinking and mirroring.
 #include "tests/gameplay/gameplay_world.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the pick-up icons.
 #include <functional>
 
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/gameplay/gameplay_world.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "shell/script.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "tests/gameplay/gameplay_world.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "level/save_file.h"
+#include "support/save_file.h"
 #include "map/editor.h"
 #include "shell/script.h"
 #include "tests/level/level_test_support.h"

@@ -8,7 +8,7 @@
 
 #include "game/resources.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/gif_reader.h"
 #include "support/wav_check.h"

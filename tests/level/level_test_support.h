@@ -9,7 +9,7 @@
 
 #include "level/level.h"
 #include "level/map.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 

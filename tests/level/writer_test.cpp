@@ -13,7 +13,7 @@
 #include "level/level.h"
 #include "level/level_writer.h"
 #include "level/map.h"
-#include "level/save_file.h"
+#include "support/save_file.h"
 #include "tests/level/level_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "actors/camera.h"
 #include "level/map.h"
 #include "map/tiles.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 // The plain way to draw a map layer: every cell in use, the tile index
 // searched for each code. The playfield tests hold the real drawing to it

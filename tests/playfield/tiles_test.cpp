@@ -5,7 +5,7 @@
 #include "game/game_status.h"
 #include "game/resources.h"
 #include "level/level.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "support/ttf.h"
 #include "tests/common/test_support.h"
 #include "tests/playfield/playfield_fixture.h"

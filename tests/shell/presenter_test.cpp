@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/presenter.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 
 namespace {
 

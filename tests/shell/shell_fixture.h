@@ -10,7 +10,7 @@
 #include "shell/main_loop.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/platform.h"
 #include "shell/startup.h"
 #include "shell/waits.h"
 

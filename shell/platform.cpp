@@ -1,6 +1,6 @@
-// Shell globals and the small helpers every subsystem uses to find and load
-// data files and to tell the player about problems.
-#include "shell/shell.h"
+// The platform's globals and the small helpers every subsystem uses to find
+// and load data files and to tell the player about problems.
+#include "shell/platform.h"
 
 #include "support/bmp_check.h"
 #include "support/utf8.h"
@@ -45,9 +45,14 @@ BITMAP* screen_stand_in = nullptr;
 // The video page shown last when page flipping: what the player sees.
 BITMAP* shown_page = nullptr;
 
-constexpr int MESSAGE_BOX_TOP = 100;
-constexpr int MESSAGE_BOX_BOTTOM_MARGIN = 100;
-constexpr int MESSAGE_BOX_TEXT_RAISE = 7;
+// The framed box: its fill, the headline's lift above the middle, the
+// detail line's drop below it and its colour.
+constexpr int FRAMED_BOX_TOP = 100;
+constexpr int FRAMED_BOX_BOTTOM_MARGIN = 100;
+constexpr int FRAMED_BOX_RGB = 0x401000;
+constexpr int HEADLINE_RAISE = 7;
+constexpr int DETAIL_DROP = 5;
+constexpr int DETAIL_RGB = 0xFFFFFF;
 
 std::string folder_of(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
@@ -153,24 +158,39 @@ void free_visible_stand_in() {
     screen_stand_in = nullptr;
 }
 
+void framed_box(const std::string& headline, int headline_rgb, const std::string& detail, int side_margin) {
+    // Allegro draws UTF-8 and must never be given anything else.
+    const std::string shown_headline = printable_utf8(headline);
+    const std::string shown_detail = printable_utf8(detail);
+    BITMAP* surface = visible_surface();
+    FONT* f = message_font ? message_font : font;
+    if (surface && f) {
+        const int depth = bitmap_color_depth(surface);
+        auto colour = [depth](int rgb) { return makecol_depth(depth, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); };
+        const int centre_x = SCREEN_WIDTH / 2;
+        int left = side_margin;
+        int right = SCREEN_WIDTH - side_margin;
+        if (side_margin == FITTED_TO_HEADLINE) {
+            const int len = text_length(f, shown_headline.c_str());
+            left = centre_x - (len + 40) / 2;
+            right = centre_x + (len + 20) / 2;
+        }
+        rectfill(surface, left, FRAMED_BOX_TOP, right, SCREEN_HEIGHT - FRAMED_BOX_BOTTOM_MARGIN, colour(FRAMED_BOX_RGB));
+        const int line_y = SCREEN_HEIGHT / 2 - text_height(f) / 2;
+        textout_centre_ex(surface, f, shown_headline.c_str(), centre_x, line_y - HEADLINE_RAISE, colour(headline_rgb), -1);
+        if (!detail.empty())
+            textout_centre_ex(surface, f, shown_detail.c_str(), centre_x, line_y + DETAIL_DROP, colour(DETAIL_RGB), -1);
+    }
+    if (keyboard_present) clear_keybuf();
+    wait_for_key(detail.empty() ? headline : headline + " | " + detail);
+}
+
 void message_box(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = format_text(format, args);
     va_end(args);
-
-    BITMAP* surface = visible_surface();
-    FONT* f = message_font ? message_font : font;
-    if (surface && f) {
-        int len = text_length(f, text.c_str());
-        int centre_x = SCREEN_WIDTH / 2;
-        rectfill(surface, centre_x - (len + 40) / 2, MESSAGE_BOX_TOP, centre_x + (len + 20) / 2,
-                 SCREEN_HEIGHT - MESSAGE_BOX_BOTTOM_MARGIN, makecol(64, 16, 0));
-        textout_centre_ex(surface, f, text.c_str(), centre_x,
-                          SCREEN_HEIGHT / 2 - text_height(f) / 2 - MESSAGE_BOX_TEXT_RAISE,
-                          makecol(255, 160, 128), -1);
-    }
-    wait_for_key(text);
+    framed_box(text, MESSAGE_HEADLINE_RGB);
 }
 
 void present_draw_buffer() {

@@ -1,7 +1,10 @@
 #pragma once
-// Program-wide shell state: the quit flag, presentation mode, the two timer
-// counters, which input devices exist, the frame buffer and the datafile fonts,
-// plus the small helpers every subsystem uses to find and load data files.
+// The ground every module of the game stands on: the quit flag, presentation
+// mode, the two timer counters, which input devices exist, the frame buffer
+// and the datafile fonts, the screen size, the data paths and loading
+// helpers, the one framed message box, the start-up status line and the
+// surface the player sees. The program itself (the loop, start-up, options)
+// sits on top of it in shell/main_loop.h, shell/startup.h, shell/options.h.
 #include <allegro.h>
 
 #include <atomic>
@@ -54,7 +57,23 @@ std::string resolve_data_path(const std::string& name);
 // and nullptr. Callers must cope with nullptr.
 BITMAP* load_image(const std::string& name);
 
-// The framed one-line message that waits for a key (through the wait seam).
+// The framed box: a dark red rectangle from row 100 to 100 rows above the
+// bottom, drawn straight onto visible_surface(), with a headline centred 7
+// pixels above the screen's middle and, when there is one, a detail line in
+// white 5 pixels below it; then a wait for a key through the wait seam, which
+// logs "HEADLINE" or "HEADLINE | DETAIL". Lines that are not UTF-8 are drawn
+// with their broken bytes replaced. Across, the box is fitted to the headline
+// (side_margin 0) or keeps side_margin pixels from each side.
+constexpr int FITTED_TO_HEADLINE = 0;
+constexpr int DATA_ERROR_BOX_MARGIN = 100;
+// Headline colours, 0xRRGGBB.
+constexpr int MESSAGE_HEADLINE_RGB = 0xFFA080;
+constexpr int DATA_ERROR_HEADLINE_RGB = 0xFF9080;
+
+void framed_box(const std::string& headline, int headline_rgb, const std::string& detail = "",
+                int side_margin = FITTED_TO_HEADLINE);
+
+// The framed one-line message that waits for a key.
 void message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Start-up status line: prints on draw_buffer and presents at once.
@@ -76,10 +95,6 @@ extern bool sound_present;
 // The loaded datafile (kept until shutdown), or nullptr.
 extern DATAFILE* game_datafile;
 
-// The whole program: options, start-up, resource loading, the loop and
-// shutdown. Returns the process exit status.
-int run_game(int argc, char** argv);
-
 // Shows draw_buffer: show_video_bitmap when page flipping, else a blit onto
 // visible_surface().
 void present_draw_buffer();
@@ -94,6 +109,3 @@ void forget_shown_page();
 
 // Frees the memory stand-in of visible_surface() (shutdown).
 void free_visible_stand_in();
-
-// Ticks the main loop has run so far (tick 1 is its first).
-extern int32_t main_loop_ticks;

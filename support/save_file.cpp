@@ -1,4 +1,4 @@
-#include "level/save_file.h"
+#include "support/save_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

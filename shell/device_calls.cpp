@@ -1,0 +1,28 @@
+// The real device and mode calls behind startup_hooks.
+#include "shell/device_calls.h"
+
+namespace {
+
+int real_set_mode(int card, int w, int h) { return set_gfx_mode(card, w, h, 0, 0); }
+BITMAP* real_create_page(int w, int h) { return create_video_bitmap(w, h); }
+int real_refresh_rate(int wanted) {
+    request_refresh_rate(wanted);
+    return get_refresh_rate();
+}
+int real_install_sound() { return install_sound(DIGI_AUTODETECT, MIDI_NONE, "doof"); }
+int real_install_joystick() { return install_joystick(JOY_TYPE_AUTODETECT); }
+int real_joystick_count() { return num_joysticks; }
+int real_install_keyboard() { return install_keyboard(); }
+int real_install_mouse() { return install_mouse(); }
+int real_desktop_size(int* w, int* h) { return get_desktop_resolution(w, h); }
+int real_desktop_depth() { return desktop_color_depth(); }
+
+}  // namespace
+
+StartupHooks real_startup_hooks() {
+    return {real_set_mode,       real_create_page,      real_refresh_rate,    real_install_sound,
+            real_install_joystick, real_joystick_count, real_install_keyboard, real_install_mouse,
+            real_desktop_size,   real_desktop_depth};
+}
+
+StartupHooks startup_hooks = real_startup_hooks();
