@@ -27,7 +27,10 @@ void start_level_status() {
     game.state = STATE_INTRO;
 }
 
-void lose_life() { game.lives -= 1; }
+void lose_life() {
+    game.lives -= 1;
+    game.lives_lost += 1;
+}
 void add_life() { game.lives += 1; }
 void add_score(int32_t points) { game.score += points; }
 

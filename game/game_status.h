@@ -45,6 +45,7 @@ struct GameStatus {
     bool background_key_armed = true;
 
     int32_t lives = 3;
+    int32_t lives_lost = 0;  // lives lost since the program started (runs and tests read it)
     int32_t score = 0;
     int32_t enemies_alive = 0;
 

@@ -24,6 +24,7 @@ void write_run_dump(FILE* out, int64_t tick) {
     std::fprintf(out, "level %s\n", game.current_level_name.c_str());
     int_line(out, "map", level.current_map);
     int_line(out, "lives", game.lives);
+    int_line(out, "lives_lost", game.lives_lost);
     int_line(out, "score", game.score);
     int_line(out, "jewels", game.jewels);
     int_line(out, "enemies_alive", game.enemies_alive);

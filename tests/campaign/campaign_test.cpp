@@ -20,7 +20,6 @@ namespace {
 const std::string LEVELS_DIR = game_dir() + "/levels and maps/";
 const std::string SOLUTIONS_DIR = std::string(PAWBRAWL_SOURCE_DIR) + "/data/levels/solutions/";
 constexpr unsigned SEEDS[] = {1, 29, 4242};
-constexpr int STARTING_LIVES = 3;
 
 std::vector<std::string> campaign_levels() {
     std::vector<std::string> files;
@@ -108,13 +107,7 @@ TEST_P(CampaignLevel, IsFinishedByItsSolutionWithAnySeed) {
         EXPECT_EQ(dump["state"], "2") << "level " << file << " is not finished by its solution at tick " << ticks
                                       << " (the bear is at " << dump["player_x"] << ", " << dump["player_y"]
                                       << " on map " << dump["map"] << ")";
-        int one_ups = 0;  // collected one-ups add lives
-        for (const auto& [key, value] : dump) {
-            std::istringstream words(value);
-            int kind = 0, active = 1;
-            if (key.rfind("item ", 0) == 0 && (words >> kind >> active) && kind == 10 && active == 0) ++one_ups;
-        }
-        EXPECT_EQ(std::atoi(dump["lives"].c_str()), STARTING_LIVES + one_ups) << "level " << file << " lost a life";
+        EXPECT_EQ(dump["lives_lost"], "0") << "level " << file << " lost a life";
         for (const std::string& d : secret_doors) {
             std::istringstream words(dump["door " + d]);
             int type = 0;

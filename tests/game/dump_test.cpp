@@ -32,6 +32,7 @@ TEST_F(FlowTest, TheDumpListsTheStateInAFixedOrder) {
     game.current_level_name = "level_1.lv2";
     level.current_map = 2;
     game.lives = 4;
+    game.lives_lost = 1;
     game.score = 1250;
     game.jewels = 7;
     game.enemies_alive = 1;
@@ -67,7 +68,7 @@ TEST_F(FlowTest, TheDumpListsTheStateInAFixedOrder) {
     level.enemies = {bear};
 
     EXPECT_EQ(dump(42),
-              "tick 42\nstate 2\nlevel level_1.lv2\nmap 2\nlives 4\nscore 1250\njewels 7\nenemies_alive 1\n"
+              "tick 42\nstate 2\nlevel level_1.lv2\nmap 2\nlives 4\nlives_lost 1\nscore 1250\njewels 7\nenemies_alive 1\n"
               "elapsed_time 900\nfinish_time 880\nlast_kill_time -1\nplayer_x 12.500\nplayer_y -3.250\n"
               "player_vx 0.100\nplayer_vy 2.000\nplayer_health 17.500\nplayer_on_ground 1\nplayer_ducking 0\n"
               "player_climbing 0\nplayer_gold_keys 1\nplayer_silver_keys 0\nplayer_has_gun 1\n"
