@@ -28,9 +28,9 @@ float restrict_axis(float t, float min_v, float max_v, float lock) {
 void clamp_axis(float& v, int map_pixels, int screen) {
     if (v < 0) v = 0;
     if (v + screen > map_pixels) {
-        v = (float)(map_pixels - screen);
+        v = static_cast<float>(map_pixels - screen);
         // A map smaller than the screen is centred.
-        if (v < 0) v = (float)(map_pixels / 2 - screen / 2);
+        if (v < 0) v = static_cast<float>(map_pixels / 2 - screen / 2);
     }
 }
 
@@ -100,7 +100,7 @@ void enter_camera_code(int code) {
     if (!is_camera_zone(code)) return;
     const int number = code - CAMERA_ZONE_BASE;
     int found = -1;
-    for (int i = 0; i < (int)current_map.camera_zones.size(); ++i)
+    for (int i = 0; i < static_cast<int>(current_map.camera_zones.size()); ++i)
         if (current_map.camera_zones[i].number == number) found = i;  // the last one wins
     if (found < 0) return;
     const CameraZone& z = current_map.camera_zones[found];

@@ -96,10 +96,10 @@ void draw_player() {
     BITMAP* bmp = draw_buffer;
     if (!bmp) return;
     if (p.hurt_timer != 0 && p.hurt_timer % BLINK_PERIOD > BLINK_SHOWN) return;
-    const int cx = (int)camera.x;
-    const int cy = (int)camera.y;
-    const int sx = (int)p.x - cx;
-    const int sy = (int)p.y - cy;
+    const int cx = static_cast<int>(camera.x);
+    const int cy = static_cast<int>(camera.y);
+    const int sx = static_cast<int>(p.x) - cx;
+    const int sy = static_cast<int>(p.y) - cy;
     BITMAP* picture = bear_bitmap(player_image);
     if (p.facing_right) {
         if (picture) draw_sprite(bmp, picture, sx - PICTURE_LEFT_OF_BOX, sy);
@@ -113,8 +113,8 @@ void draw_player() {
 void draw_player_debug() {
     BITMAP* bmp = draw_buffer;
     if (!bmp) return;
-    const int vx = (int)view_x;
-    const int vy = (int)view_y;
+    const int vx = static_cast<int>(view_x);
+    const int vy = static_cast<int>(view_y);
     const int left = player_left() - vx, top = player_top() - vy;
     const int right = player_right() - vx, bottom = player_bottom() - vy;
     const int cx = player_centre_x() - vx, cy = player_centre_y() - vy;

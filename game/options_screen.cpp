@@ -233,28 +233,28 @@ const char* action_label(int action) { return (action >= 0 && action < LATCH_COU
 
 bool options_capturing() { return input.capturing_row != 0; }
 
-bool bind_action_key(int action, int key, std::string* refusal) {
-    if (action < 0 || action >= LATCH_COUNT || key <= 0 || key >= KEY_MAX) return false;
-    const std::string name = key_name_of(key);
+bool bind_action_key(int action, int key_code, std::string* refusal) {
+    if (action < 0 || action >= LATCH_COUNT || key_code <= 0 || key_code >= KEY_MAX) return false;
+    const std::string name = key_name_of(key_code);
     for (int reserved : RESERVED_KEYS) {
-        if (key == reserved) {
+        if (key_code == reserved) {
             if (refusal) *refusal = name + " is one of the game's own keys";
             return false;
         }
     }
     for (int other = 0; other < LATCH_COUNT; ++other) {
-        if (other != action && settings.keys[other] == key) {
+        if (other != action && settings.keys[other] == key_code) {
             if (refusal) *refusal = name + " is already " + action_label(other);
             return false;
         }
         for (int extra : latch_bindings[other].extra_keys) {
-            if (other != action && extra == key) {
+            if (other != action && extra == key_code) {
                 if (refusal) *refusal = name + " always works as " + action_label(other);
                 return false;
             }
         }
     }
-    settings.keys[action] = key;
+    settings.keys[action] = key_code;
     return true;
 }
 

@@ -146,26 +146,26 @@ bool parse_progress(const std::string& text, const World& w, Progress& out, std:
             problem = "a damaged line \"" + printable_utf8(line.substr(0, 40)) + "\"";
             return false;
         }
-        const std::string key = line.substr(0, eq);
+        const std::string name = line.substr(0, eq);
         const std::string value = line.substr(eq + 3);
         bool ok = true;
         if (section == "[progress]") {
-            if (key == "world") {
+            if (name == "world") {
                 p.world = value, seen[0] = true;
-            } else if (key == "next level") {
+            } else if (name == "next level") {
                 p.next_level = value, seen[1] = true;
-            } else if (key == "lives") {
+            } else if (name == "lives") {
                 ok = read_count(value, 0, MAX_COUNT, &p.lives), seen[2] = true;
-            } else if (key == "score") {
+            } else if (name == "score") {
                 ok = read_count(value, 0, MAX_COUNT, &p.score), seen[3] = true;
-            } else if (key == "jewels") {
+            } else if (name == "jewels") {
                 ok = read_count(value, 0, MAX_COUNT, &p.jewels), seen[4] = true;
             } else {
                 ok = false;
             }
         } else if (section == "[levels]") {
             LevelRecord r;
-            r.file = key;
+            r.file = name;
             std::istringstream words(value);
             std::string time, medal, extra;
             words >> time >> medal;
@@ -180,7 +180,7 @@ bool parse_progress(const std::string& text, const World& w, Progress& out, std:
             ok = false;
         }
         if (!ok) {
-            problem = "a bad value for \"" + printable_utf8(key.substr(0, 40)) + "\"";
+            problem = "a bad value for \"" + printable_utf8(name.substr(0, 40)) + "\"";
             return false;
         }
     }
@@ -234,24 +234,24 @@ SlotInfo read_slot(int slot) {
 bool any_saved_game() {
     // The title asks on every frame while "Load a saved game" is selected:
     // the slots are read again only when a slot file or the world changed.
-    std::string key = save_slot_path(1) + '\n' + world.title + '\n';
-    for (const WorldEntry& e : world.levels) key += e.file + '\n';
+    std::string stamp = save_slot_path(1) + '\n' + world.title + '\n';
+    for (const WorldEntry& e : world.levels) stamp += e.file + '\n';
     for (int slot = 1; slot <= SAVE_SLOTS; ++slot) {
         struct stat st;
         if (::stat(save_slot_path(slot).c_str(), &st) != 0) {
-            key += "-\n";
+            stamp += "-\n";
             continue;
         }
-        key += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) +
+        stamp += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) +
                '.' + std::to_string(st.st_mtim.tv_nsec) + '\n';
     }
-    static std::string known_key;
+    static std::string known_stamp;
     static bool known_answer = false;
-    if (key == known_key) return known_answer;
+    if (stamp == known_stamp) return known_answer;
     known_answer = false;
     for (int slot = 1; slot <= SAVE_SLOTS && !known_answer; ++slot)
         known_answer = read_slot(slot).state == SlotState::Ready;
-    known_key = key;
+    known_stamp = stamp;
     return known_answer;
 }
 

@@ -29,19 +29,19 @@ constexpr int CONGRATULATIONS_SHOWN = 30;
 constexpr int FLICKER_PERIOD = 15;
 constexpr int FLICKER_WHITE = 7;
 
-void ttf_draw(BITMAP* target, TtfFont* font, int x, int y, int colour, int align, const char* text) {
+void ttf_draw(BITMAP* target, TtfFont* typeface, int x, int y, int colour, int align, const char* text) {
     switch (align) {
-        case ALIGN_CENTRE: ttf_textout_centre_aa(target, font, x, y, colour, text); break;
-        case ALIGN_RIGHT: ttf_textout_right_aa(target, font, x, y, colour, text); break;
-        default: ttf_textout_aa(target, font, x, y, colour, text); break;
+        case ALIGN_CENTRE: ttf_textout_centre_aa(target, typeface, x, y, colour, text); break;
+        case ALIGN_RIGHT: ttf_textout_right_aa(target, typeface, x, y, colour, text); break;
+        default: ttf_textout_aa(target, typeface, x, y, colour, text); break;
     }
 }
 
-void vprint(BITMAP* target, int x, int y, TtfFont* font, int size, int colour, int align, const char* format,
+void vprint(BITMAP* target, int x, int y, TtfFont* typeface, int size, int colour, int align, const char* format,
             va_list args) {
     char text[TEXT_BUFFER];
     std::vsnprintf(text, sizeof text, format, args);
-    print_outlined_on(target, x, y, font, size, colour, align, text);
+    print_outlined_on(target, x, y, typeface, size, colour, align, text);
 }
 
 void draw_centred(BITMAP* image) {
@@ -55,57 +55,57 @@ void count_down(int32_t& value) {
 
 }  // namespace
 
-void print_outlined_on(BITMAP* target, int x, int y, TtfFont* font, int size, int colour, int align,
+void print_outlined_on(BITMAP* target, int x, int y, TtfFont* typeface, int size, int colour, int align,
                        const std::string& text) {
-    if (!target || !font) return;
-    ttf_set_size(font, size);
+    if (!target || !typeface) return;
+    ttf_set_size(typeface, size);
     const int black = makecol(0, 0, 0);
-    for (const auto& d : OUTLINE) ttf_draw(target, font, x + d[0], y + d[1], black, align, text.c_str());
-    ttf_draw(target, font, x, y, colour, align, text.c_str());
+    for (const auto& d : OUTLINE) ttf_draw(target, typeface, x + d[0], y + d[1], black, align, text.c_str());
+    ttf_draw(target, typeface, x, y, colour, align, text.c_str());
 }
 
-void print_outlined(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+void print_outlined(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vprint(draw_buffer, x, y, font, size, colour, ALIGN_LEFT, format, args);
+    vprint(draw_buffer, x, y, typeface, size, colour, ALIGN_LEFT, format, args);
     va_end(args);
 }
 
-void print_outlined_centre(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+void print_outlined_centre(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vprint(draw_buffer, x, y, font, size, colour, ALIGN_CENTRE, format, args);
+    vprint(draw_buffer, x, y, typeface, size, colour, ALIGN_CENTRE, format, args);
     va_end(args);
 }
 
-void print_outlined_right(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+void print_outlined_right(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vprint(draw_buffer, x, y, font, size, colour, ALIGN_RIGHT, format, args);
+    vprint(draw_buffer, x, y, typeface, size, colour, ALIGN_RIGHT, format, args);
     va_end(args);
 }
 
-void print_outlined_on_screen(int x, int y, TtfFont* font, int size, int colour, const char* format, ...) {
+void print_outlined_on_screen(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    vprint(visible_surface(), x, y, font, size, colour, ALIGN_CENTRE, format, args);
+    vprint(visible_surface(), x, y, typeface, size, colour, ALIGN_CENTRE, format, args);
     va_end(args);
 }
 
-void print_outlined_plain(int x, int y, FONT* font, int colour, const char* format, ...) {
-    if (!draw_buffer || !font) return;
+void print_outlined_plain(int x, int y, FONT* typeface, int colour, const char* format, ...) {
+    if (!draw_buffer || !typeface) return;
     char text[TEXT_BUFFER];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     const int black = makecol(0, 0, 0);
-    for (const auto& d : OUTLINE) textout_centre_ex(draw_buffer, font, text, x + d[0], y + d[1], black, -1);
-    textout_centre_ex(draw_buffer, font, text, x, y, colour, -1);
+    for (const auto& d : OUTLINE) textout_centre_ex(draw_buffer, typeface, text, x + d[0], y + d[1], black, -1);
+    textout_centre_ex(draw_buffer, typeface, text, x, y, colour, -1);
 }
 
-void print_outlined_text(int x, int y, TtfFont* font, int size, int colour, const std::string& text) {
-    print_outlined_on(draw_buffer, x, y, font, size, colour, ALIGN_LEFT, text);
+void print_outlined_text(int x, int y, TtfFont* typeface, int size, int colour, const std::string& text) {
+    print_outlined_on(draw_buffer, x, y, typeface, size, colour, ALIGN_LEFT, text);
 }
 
 void update_count_popups() {

@@ -14,22 +14,22 @@ struct TtfFont;
 
 // TrueType outlined text on draw_buffer: left edge, centred, right edge at x.
 // Each sets the font size first. `colour` is an Allegro colour (makecol).
-void print_outlined(int x, int y, TtfFont* font, int size, int colour, const char* format, ...)
+void print_outlined(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
-void print_outlined_centre(int x, int y, TtfFont* font, int size, int colour, const char* format, ...)
+void print_outlined_centre(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
-void print_outlined_right(int x, int y, TtfFont* font, int size, int colour, const char* format, ...)
+void print_outlined_right(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
 // Centred, straight onto the visible surface (shows without presenting).
-void print_outlined_on_screen(int x, int y, TtfFont* font, int size, int colour, const char* format, ...)
+void print_outlined_on_screen(int x, int y, TtfFont* typeface, int size, int colour, const char* format, ...)
     __attribute__((format(printf, 6, 7)));
 // Allegro bitmap font, centred on x, on draw_buffer.
-void print_outlined_plain(int x, int y, FONT* font, int colour, const char* format, ...)
+void print_outlined_plain(int x, int y, FONT* typeface, int colour, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 // A ready-made string, left edge at x (no formatting).
-void print_outlined_text(int x, int y, TtfFont* font, int size, int colour, const std::string& text);
+void print_outlined_text(int x, int y, TtfFont* typeface, int size, int colour, const std::string& text);
 // The same on any bitmap, with alignment: 0 left, 1 centre, 2 right.
-void print_outlined_on(BITMAP* target, int x, int y, TtfFont* font, int size, int colour,
+void print_outlined_on(BITMAP* target, int x, int y, TtfFont* typeface, int size, int colour,
                        int align, const std::string& text);
 
 // The count pop-ups (CountPopup, count_popups) are the list the kills fill,

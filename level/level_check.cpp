@@ -108,7 +108,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         }
         maps.push_back(std::move(m));
     }
-    auto map_of = [&](int n) -> const Map* { return n >= 1 && n <= (int)maps.size() ? maps[n - 1].get() : nullptr; };
+    auto map_of = [&](int n) -> const Map* { return n >= 1 && n <= static_cast<int>(maps.size()) ? maps[n - 1].get() : nullptr; };
 
     bool goal = false;
     int gold_keys = 0, silver_keys = 0;
@@ -128,7 +128,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
 
     // What the grids hold.
     std::set<int> doors_with_cells;
-    for (int n = 1; n <= (int)maps.size(); ++n) {
+    for (int n = 1; n <= static_cast<int>(maps.size()); ++n) {
         const Map* m = map_of(n);
         if (!m) continue;
         std::set<int> reported;  // one report per number and map
@@ -177,7 +177,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
             continue;
         }
         int home = 1, hx = 0, hy = 0;
-        for (int n = 1; n <= (int)maps.size(); ++n) {
+        for (int n = 1; n <= static_cast<int>(maps.size()); ++n) {
             const Map* m = map_of(n);
             if (!m) continue;
             bool found = false;
@@ -236,8 +236,8 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
             report.level(kind + " placed on map " + std::to_string(p.map) + ", which does not exist");
             continue;
         }
-        const std::string where = misplaced(*m, (int)p.x, (int)p.y);
-        if (!where.empty()) report.at(p.map, (int)p.x / TILE_SIZE, (int)p.y / TILE_SIZE, kind + " " + where);
+        const std::string where = misplaced(*m, static_cast<int>(p.x), static_cast<int>(p.y));
+        if (!where.empty()) report.at(p.map, static_cast<int>(p.x) / TILE_SIZE, static_cast<int>(p.y) / TILE_SIZE, kind + " " + where);
     }
     return report.problems;
 }

@@ -20,9 +20,9 @@ struct Line {
 
     bool empty() const { return length == 0; }
     std::string_view view() const { return {text, length}; }
-    // Does the line begin with `key`?
-    bool starts_with(std::string_view key) const {
-        return length >= key.size() && view().compare(0, key.size(), key) == 0;
+    // Does the line begin with `prefix`?
+    bool starts_with(std::string_view prefix) const {
+        return length >= prefix.size() && view().compare(0, prefix.size(), prefix) == 0;
     }
     // The text from position `from` on (empty past the end).
     std::string_view rest(size_t from) const { return from < length ? view().substr(from) : std::string_view(); }

@@ -50,10 +50,10 @@ void draw_layer(int layer) {
     layer = std::clamp(layer, 1, 3);
     BITMAP* bmp = draw_buffer;
     if (!bmp) return;
-    const int cx = (int)view_x;
-    const int cy = (int)view_y;
-    const int width = std::clamp((int)current_map.width, 0, GRID_COLUMNS);
-    const int height = std::clamp((int)current_map.height, 0, GRID_ROWS);
+    const int cx = static_cast<int>(view_x);
+    const int cy = static_cast<int>(view_y);
+    const int width = std::clamp(static_cast<int>(current_map.width), 0, GRID_COLUMNS);
+    const int height = std::clamp(static_cast<int>(current_map.height), 0, GRID_ROWS);
 
     // How far any picture of this layer can reach right of and below its
     // cell's corner, and how far above it (levers stand over their cell).

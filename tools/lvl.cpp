@@ -96,7 +96,7 @@ bool parse_int(const std::string& s, int& out) {
     char* end = nullptr;
     long v = std::strtol(s.c_str(), &end, 10);
     if (*end != '\0') return false;
-    out = (int)v;
+    out = static_cast<int>(v);
     return true;
 }
 
@@ -249,7 +249,7 @@ void Reader::read_file(const std::string& path, bool is_look) {
     Where at{path, 0};
     if (!in) fail(at, "cannot open the file");
     if (!included.insert(path).second) fail(at, "included twice");
-    enum class Section { level, map, legend, grid } section = Section::level;
+    enum class Section { top, map, legend, grid } section = Section::top;
     MapSource* map = nullptr;
     std::string raw;
     while (std::getline(in, raw)) {
@@ -257,7 +257,7 @@ void Reader::read_file(const std::string& path, bool is_look) {
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         if (section == Section::grid) {
             if (!raw.empty() && raw[0] == '[') {
-                section = Section::level;
+                section = Section::top;
             } else {
                 // An empty line is a row of empty cells; empty rows after
                 // the last row that holds something are dropped below.
@@ -276,7 +276,7 @@ void Reader::read_file(const std::string& path, bool is_look) {
             if (is_look) fail(at, "a look file holds no maps");
             if (!parse_int(line.substr(5, line.size() - 6), n) || n < 1)
                 fail(at, "a map header reads [map N], N from 1");
-            if ((int)level.maps.size() + 1 != n) fail(at, "maps are numbered 1, 2, 3 ... in order");
+            if (static_cast<int>(level.maps.size()) + 1 != n) fail(at, "maps are numbered 1, 2, 3 ... in order");
             level.maps.emplace_back();
             map = &level.maps.back();
             map->number = n;
@@ -300,7 +300,7 @@ void Reader::read_file(const std::string& path, bool is_look) {
                 parse_legend_line(at, line, map ? map->look : level.look);
                 continue;
             }
-            section = map ? Section::map : Section::level;
+            section = map ? Section::map : Section::top;
         }
         Look& look = map ? map->look : level.look;
         if (starts_with(line, "include ")) {
@@ -422,9 +422,9 @@ std::string compile(LevelSource& level) {
             m.row_at.pop_back();
         }
         if (m.rows.empty()) fail(m.at, "map " + std::to_string(m.number) + " has no grid");
-        const int height = (int)m.rows.size();
+        const int height = static_cast<int>(m.rows.size());
         int width = 0;
-        for (const std::string& r : m.rows) width = std::max(width, (int)r.size());
+        for (const std::string& r : m.rows) width = std::max(width, static_cast<int>(r.size()));
         if (width > max_width || height > max_height)
             fail(m.at, "the grid is larger than 400 x 300 cells");
         widths.push_back(width);
@@ -438,7 +438,7 @@ std::string compile(LevelSource& level) {
         int spawn_cx = -1, spawn_cy = -1;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const char c = x < (int)m.rows[y].size() ? m.rows[y][x] : ' ';
+                const char c = x < static_cast<int>(m.rows[y].size()) ? m.rows[y][x] : ' ';
                 auto it = m.look.legend.find(c);
                 if (it == m.look.legend.end()) {
                     if (c == ' ' || c == '.') continue;
@@ -448,7 +448,7 @@ std::string compile(LevelSource& level) {
                 const Glyph& g = it->second;
                 for (int l = 0; l < 3; ++l) {
                     if (g.tile[l].empty()) continue;
-                    auto [t, added] = tile_numbers.emplace(g.tile[l], (int)tile_numbers.size() + 1);
+                    auto [t, added] = tile_numbers.emplace(g.tile[l], static_cast<int>(tile_numbers.size()) + 1);
                     if (added) tile_order.push_back(g.tile[l]);
                     layers[l][y][x] = t->second;
                 }
