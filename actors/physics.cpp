@@ -52,8 +52,7 @@ int collide_y() {
     const int centre_x = player_centre_x();
     if (p.vy > 0) {
         // A ladder reaching down through a floor can be climbed down.
-        const bool ladder_below =
-            climbing && boundary_at(centre_x, to_px(p.y + p.height + p.vy + 1)) == CODE_LADDER;
+        const bool ladder_below = climbing && boundary_at(centre_x, to_px(p.y + p.height + p.vy + 1)) == CODE_LADDER;
         bool ahead = false, now = false;
         const int ahead_row = to_px(p.y + p.vy) + p.height + 1;
         const int now_row = to_px(p.y) + p.height;
@@ -185,8 +184,7 @@ void update_player() {
     // from a ceiling).
     const int centre_x = player_centre_x();
     if (boundary_at(centre_x, player_centre_y()) == CODE_DEADLY ||
-        boundary_at(centre_x, to_px(p.y + p.height)) == CODE_DEADLY ||
-        boundary_at(centre_x, to_px(p.y)) == CODE_DEADLY)
+        boundary_at(centre_x, to_px(p.y + p.height)) == CODE_DEADLY || boundary_at(centre_x, to_px(p.y)) == CODE_DEADLY)
         p.health = 0;
     // A bear that drops out of the bottom of the map is lost like one on
     // spikes; otherwise it would fall for ever with nothing left to do but quit.

@@ -170,8 +170,7 @@ void player_jump_duck_ladder(bool jump, bool up, bool down, int centre_code) {
             duck();
         else
             stand_up();
-        if ((up || down) && centre_code == CODE_LADDER)
-            grab_ladder(TILE_SIZE * (player_centre_x() / TILE_SIZE) + 7);
+        if ((up || down) && centre_code == CODE_LADDER) grab_ladder(TILE_SIZE * (player_centre_x() / TILE_SIZE) + 7);
     }
     if (!player_climbing()) return;
     if (down) {

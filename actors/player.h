@@ -11,7 +11,7 @@ constexpr int DIRECTION_RIGHT = 6;
 
 constexpr int PLAYER_WIDTH = 14;
 constexpr int PLAYER_HEIGHT = 37;
-constexpr int PLAYER_DUCK_DROP = 12;      // ducking takes this much off the height
+constexpr int PLAYER_DUCK_DROP = 12;  // ducking takes this much off the height
 constexpr int HURT_PROTECTION_TICKS = 70;
 constexpr float KNOCKBACK_SPEED = 2.0f;
 constexpr float STOMP_BOUNCE_SPEED = -5.5f;

@@ -14,10 +14,10 @@ namespace {
 constexpr int CLIMB_RATE = 10;
 constexpr int PICTURE_LEFT_OF_BOX = 4;
 constexpr int GUN_DROP = 14;
-constexpr int GUN_RIGHT_X = -3;   // relative to the box's left edge, facing right
-constexpr int GUN_LEFT_X = -11;   // facing left
+constexpr int GUN_RIGHT_X = -3;  // relative to the box's left edge, facing right
+constexpr int GUN_LEFT_X = -11;  // facing left
 constexpr int BLINK_PERIOD = 6;
-constexpr int BLINK_SHOWN = 2;    // shown while hurt_timer mod 6 is at most this
+constexpr int BLINK_SHOWN = 2;  // shown while hurt_timer mod 6 is at most this
 
 int anim_rate_for(float vx) {
     const float speed = std::fabs(vx);
@@ -28,12 +28,17 @@ int anim_rate_for(float vx) {
 
 BearPicture next_walk_picture(BearPicture p) {
     switch (p) {
-        case BearPicture::walk_a: return BearPicture::walk_b;
-        case BearPicture::walk_b: return BearPicture::walk_c;
-        case BearPicture::walk_c: return BearPicture::walk_d;
-        case BearPicture::walk_d: return BearPicture::walk_a;
+        case BearPicture::walk_a:
+            return BearPicture::walk_b;
+        case BearPicture::walk_b:
+            return BearPicture::walk_c;
+        case BearPicture::walk_c:
+            return BearPicture::walk_d;
+        case BearPicture::walk_d:
+            return BearPicture::walk_a;
         // In the air, ducking, or just off a ladder: the walk starts over.
-        default: return BearPicture::walk_a;
+        default:
+            return BearPicture::walk_a;
     }
 }
 
@@ -43,14 +48,22 @@ int debug_colour(int r, int g, int b) { return makecol_depth(bitmap_color_depth(
 
 BITMAP* bear_bitmap(BearPicture picture) {
     switch (picture) {
-        case BearPicture::walk_a: return player_walk1_image;
-        case BearPicture::walk_b: return player_walk2_image;
-        case BearPicture::walk_c: return player_walk1_image;
-        case BearPicture::walk_d: return player_walk3_image;
-        case BearPicture::duck: return player_duck_image;
-        case BearPicture::in_air: return player_in_air_image;
-        case BearPicture::climb_1: return player_climb1_image;
-        case BearPicture::climb_2: return player_climb2_image;
+        case BearPicture::walk_a:
+            return player_walk1_image;
+        case BearPicture::walk_b:
+            return player_walk2_image;
+        case BearPicture::walk_c:
+            return player_walk1_image;
+        case BearPicture::walk_d:
+            return player_walk3_image;
+        case BearPicture::duck:
+            return player_duck_image;
+        case BearPicture::in_air:
+            return player_in_air_image;
+        case BearPicture::climb_1:
+            return player_climb1_image;
+        case BearPicture::climb_2:
+            return player_climb2_image;
     }
     return nullptr;
 }

@@ -4,9 +4,9 @@
 #include <allegro.h>
 
 enum class BearPicture {
-    walk_a,   // also the standing picture
+    walk_a,  // also the standing picture
     walk_b,
-    walk_c,   // the same file as walk_a, a separate step of the cycle
+    walk_c,  // the same file as walk_a, a separate step of the cycle
     walk_d,
     duck,
     in_air,

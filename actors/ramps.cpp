@@ -97,7 +97,8 @@ void update_ramps() {
     for (const Ramp& r : current_map.ramps) {
         const RampLine line = ramp_line(r);
         if (r.number == p.ramp) {
-            const bool stays = line.left <= cx && cx <= line.right && static_cast<float>(line.ty) <= feet && p.y <= static_cast<float>(line.by);
+            const bool stays = line.left <= cx && cx <= line.right && static_cast<float>(line.ty) <= feet &&
+                               p.y <= static_cast<float>(line.by);
             if (!stays) {
                 p.ramp = -1;
                 settle_on_surface();
@@ -110,7 +111,8 @@ void update_ramps() {
         if (!above_now) continue;
         const bool below_next = ramp_surface(r.number, next_x) <= feet + p.vy;
         const bool inside_next = static_cast<float>(line.left) <= next_x && next_x <= static_cast<float>(line.right) &&
-                                 static_cast<float>(line.ty) <= feet + p.vy && p.y + p.vy <= static_cast<float>(line.by);
+                                 static_cast<float>(line.ty) <= feet + p.vy &&
+                                 p.y + p.vy <= static_cast<float>(line.by);
         if (below_next && inside_next) {
             p.vy = 0;
             p.ramp = r.number;

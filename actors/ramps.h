@@ -7,9 +7,9 @@ struct Ramp;
 // Pixel geometry of a ramp (its four cell coordinates turned into pixels).
 struct RampLine {
     bool rises_right = true;
-    int left = 0, right = 0;      // span, both ends inclusive
-    int bx = 0, by = 0;           // bottom end
-    int tx = 0, ty = 0;           // top end
+    int left = 0, right = 0;  // span, both ends inclusive
+    int bx = 0, by = 0;       // bottom end
+    int tx = 0, ty = 0;       // top end
 };
 
 RampLine ramp_line(const Ramp& ramp);

@@ -1,5 +1,7 @@
 // Blending against Allegro's own translucent drawing and against a plain
 // copy of the same bytes, on the game's 320 x 240 16-bit frame.
+#include "support/blend.h"
+
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
@@ -7,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include "support/blend.h"
 
 namespace {
 

@@ -4,9 +4,10 @@
 // the frame, an empty call for the tick, and starting /bin/true for the
 // program start (both started the same way, straight from this process,
 // and timed by the wall clock: the work happens in the child).
+#include "game/frame.h"
+
 #include <allegro.h>
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,17 +20,16 @@
 #include <vector>
 
 #include "actors/player.h"
-#include "game/frame.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
 #include "game/tick.h"
 #include "gameplay/items.h"
-#include "level/map.h"
-#include "map/map_draw.h"
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
 #include "hud/banners.h"
+#include "level/map.h"
+#include "map/map_draw.h"
 #include "shell/platform.h"
 #include "support/gif_reader.h"
 #include "support/ttf.h"
@@ -121,9 +121,9 @@ struct HudText {
     const char* text;
 };
 constexpr HudText BUSY_FRAME_TEXTS[] = {
-    {14, 50, 9, 1, "x3"},    {14, 290, 9, 1, "x42"},  {14, 305, 26, 1, "x2"},  {14, 320, 43, 1, "x1"},
-    {14, 20, 85, 0, "Chain of 3"}, {16, 120, 100, 1, "0"}, {16, 140, 100, 1, "1"}, {16, 160, 100, 1, "2"},
-    {16, 180, 100, 1, "3"},
+    {14, 50, 9, 1, "x3"},   {14, 290, 9, 1, "x42"},        {14, 305, 26, 1, "x2"},
+    {14, 320, 43, 1, "x1"}, {14, 20, 85, 0, "Chain of 3"}, {16, 120, 100, 1, "0"},
+    {16, 140, 100, 1, "1"}, {16, 160, 100, 1, "2"},        {16, 180, 100, 1, "3"},
 };
 
 void BM_Baseline_HudTextPutpixel(benchmark::State& state) {

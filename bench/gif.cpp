@@ -33,16 +33,22 @@ Picture make_picture(int w, int h) {
             seed = seed * 1664525u + 1013904223u;
             int v;
             switch (((x / 128) + (y / 128)) % 4) {
-                case 0: v = (seed >> 24); break;                         // noise
-                case 1: v = (x + y) & 255; break;                        // gradient
-                case 2: v = ((x / 16) ^ (y / 16)) & 255; break;          // blocks
-                default: v = (seed >> 29) == 0 ? (seed >> 16) & 255 : 7;  // flat, speckled
+                case 0:
+                    v = (seed >> 24);
+                    break;  // noise
+                case 1:
+                    v = (x + y) & 255;
+                    break;  // gradient
+                case 2:
+                    v = ((x / 16) ^ (y / 16)) & 255;
+                    break;  // blocks
+                default:
+                    v = (seed >> 29) == 0 ? (seed >> 16) & 255 : 7;  // flat, speckled
             }
             p.indices[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(v);
         }
     p.palette.count = 256;
-    for (int i = 0; i < 256; i++)
-        p.palette.entries[i] = GifColour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0};
+    for (int i = 0; i < 256; i++) p.palette.entries[i] = GifColour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0};
     return p;
 }
 
@@ -79,8 +85,8 @@ int read_memory(GifFileType* g, GifByteType* buf, int n) {
     return static_cast<int>(take);
 }
 int write_memory(GifFileType* g, const GifByteType* buf, int n) {
-    static_cast<std::vector<uint8_t>*>(g->UserData)->insert(
-        static_cast<std::vector<uint8_t>*>(g->UserData)->end(), buf, buf + n);
+    static_cast<std::vector<uint8_t>*>(g->UserData)
+        ->insert(static_cast<std::vector<uint8_t>*>(g->UserData)->end(), buf, buf + n);
     return n;
 }
 
@@ -140,11 +146,15 @@ const std::vector<uint8_t>& pick(int which) {
     Files& f = files();
     switch (which) {
 #ifdef PAWBRAWL_HAVE_GIFLIB
-        case 1: return f.big_giflib;
-        case 3: return f.sprite_giflib;
+        case 1:
+            return f.big_giflib;
+        case 3:
+            return f.sprite_giflib;
 #endif
-        case 2: return f.sprite_ours;
-        default: return f.big_ours;
+        case 2:
+            return f.sprite_ours;
+        default:
+            return f.big_ours;
     }
 }
 

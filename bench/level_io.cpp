@@ -3,7 +3,6 @@
 // only parses the same numbers with strtol over the file already in memory.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -46,7 +45,8 @@ struct BigLevel {
                 c.layer1 = static_cast<uint16_t>(seed >> 20);
                 c.layer2 = static_cast<uint16_t>((seed >> 8) & 63);
                 c.layer3 = (seed & 7) == 0 ? 9 : 0;
-                c.boundary = (seed & 3) == 0 ? 800000 + static_cast<int32_t>(seed % 900) : static_cast<int32_t>(seed % 20);
+                c.boundary =
+                    (seed & 3) == 0 ? 800000 + static_cast<int32_t>(seed % 900) : static_cast<int32_t>(seed % 20);
                 c.environment = static_cast<uint16_t>(seed % 3);
             }
         game.current_level_name = "big.lv2";

@@ -1,6 +1,8 @@
 // Drawing the three map layers: a fully painted 400 x 300 map against a
 // 21 x 16 one with the same tiles (about one screen), and, as the old way,
 // a walk over every cell of the big map with a search of the tile index per cell.
+#include "map/map_draw.h"
+
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 #include "actors/camera.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "map/map_draw.h"
 #include "map/tiles.h"
 #include "shell/platform.h"
 #include "tests/playfield/full_grid_walk.h"

@@ -104,7 +104,8 @@ Snapshot make_world(int busy) {
         item.y = FLOOR_ROW * 16 - 80.0f;
         level.power_ups.push_back(item);
     }
-    for (int i = 0; i < BULLETS * busy; ++i) bullets.push_back({40.0f + 2 * (i % 100), 200.0f + (i % 20), 2.0f, -1.0f, true});
+    for (int i = 0; i < BULLETS * busy; ++i)
+        bullets.push_back({40.0f + 2 * (i % 100), 200.0f + (i % 20), 2.0f, -1.0f, true});
     for (int i = 0; i < SPARKLES * busy; ++i)
         sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
     game.enemies_alive = static_cast<int>(level.enemies.size());
@@ -178,8 +179,8 @@ Snapshot make_world_10x() {
         level.power_ups.push_back(item);
     }
     for (int i = 0; i < BULLETS_10X; ++i)
-        bullets.push_back({40.0f + static_cast<float>((i * 41) % SPREAD_10X_PX), FLOOR_ROW * 16 - 50.0f + (i % 30), 2.0f,
-                           -1.0f, true});
+        bullets.push_back({40.0f + static_cast<float>((i * 41) % SPREAD_10X_PX), FLOOR_ROW * 16 - 50.0f + (i % 30),
+                           2.0f, -1.0f, true});
     for (int i = 0; i < SPARKLES_10X; ++i)
         sparkles.push_back({float(i % 320), float(100 + i % 200), 0.5f, -1.0f, 400, true, nullptr});
     game.enemies_alive = static_cast<int>(level.enemies.size());

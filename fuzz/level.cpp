@@ -1,5 +1,7 @@
 // Any bytes as the level-wide part of a level file: the reader must give a
 // Level or ignore the lines, never crash, hang or leak.
+#include "level/level.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "level/level.h"
 #include "shell/waits.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,7 +9,8 @@
 #include "support/safe_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const FOLDERS[] = {"levels and maps/", "images/tiles/", "/home/p/.local/share/pawbrawl/levels and maps"};
+    static const char* const FOLDERS[] = {"levels and maps/", "images/tiles/",
+                                          "/home/p/.local/share/pawbrawl/levels and maps"};
     if (size == 0) return 0;
     std::string folder = FOLDERS[data[0] % 3];
     std::string_view name(reinterpret_cast<const char*>(data + 1), size - 1);

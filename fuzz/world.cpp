@@ -1,4 +1,6 @@
 // Any bytes as the world file.
+#include "level/world.h"
+
 #include <allegro.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "level/world.h"
 #include "shell/waits.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 struct CampaignTotals {
-    int32_t levels = 0;  // levels finished
-    int64_t time = 0;    // sum of the finishing times, hundredths of a second
-    int32_t bears = 0;   // bears killed in the finished levels
-    int32_t jewels = 0;  // jewels picked up in the finished levels
-    int32_t score = 0;   // the score after the last finished level
-    int32_t lives = 0;   // the lives after the last finished level
-    int32_t endings = 0; // times the ending screen was shown
+    int32_t levels = 0;   // levels finished
+    int64_t time = 0;     // sum of the finishing times, hundredths of a second
+    int32_t bears = 0;    // bears killed in the finished levels
+    int32_t jewels = 0;   // jewels picked up in the finished levels
+    int32_t score = 0;    // the score after the last finished level
+    int32_t lives = 0;    // the lives after the last finished level
+    int32_t endings = 0;  // times the ending screen was shown
 };
 
 extern CampaignTotals campaign;

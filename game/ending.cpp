@@ -38,7 +38,7 @@ void draw_sky(BITMAP* target) {
         rectfill(target, 0, i * band, SCREEN_WIDTH - 1, (i + 1) * band - 1,
                  makecol(20 + shade, 24 + shade, 60 + shade * 2));
     }
-    static const int STARS[][2] = {{22, 14}, {64, 40}, {103, 9}, {141, 52}, {188, 21}, {233, 47},
+    static const int STARS[][2] = {{22, 14},  {64, 40},  {103, 9}, {141, 52}, {188, 21}, {233, 47},
                                    {270, 12}, {301, 36}, {12, 58}, {290, 64}, {160, 30}, {48, 26}};
     for (const auto& star : STARS) putpixel(target, star[0], star[1], makecol(255, 255, 220));
 }

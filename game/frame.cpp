@@ -42,8 +42,8 @@ int colour_of(int32_t rgb) { return makecol((rgb >> 16) & 0xFF, (rgb >> 8) & 0xF
 void draw_backgrounds() {
     for (const Background& bg : current_map.backgrounds) {
         if (!bg.image) continue;
-        draw_background(bg.image, static_cast<int>(bg.scroll_x) + bg.x_offset, static_cast<int>(bg.scroll_y) + bg.y_offset,
-                        bg.rate, bg.loop_x, bg.loop_y);
+        draw_background(bg.image, static_cast<int>(bg.scroll_x) + bg.x_offset,
+                        static_cast<int>(bg.scroll_y) + bg.y_offset, bg.rate, bg.loop_x, bg.loop_y);
     }
 }
 

@@ -55,8 +55,12 @@ std::string slot_text(int slot) {
     const SlotInfo& s = slots[slot - 1];
     char text[160];
     switch (s.state) {
-        case SlotState::Empty: std::snprintf(text, sizeof text, "Slot %d: empty", slot); break;
-        case SlotState::Damaged: std::snprintf(text, sizeof text, "Slot %d: damaged", slot); break;
+        case SlotState::Empty:
+            std::snprintf(text, sizeof text, "Slot %d: empty", slot);
+            break;
+        case SlotState::Damaged:
+            std::snprintf(text, sizeof text, "Slot %d: damaged", slot);
+            break;
         case SlotState::Ready:
             std::snprintf(text, sizeof text, "Slot %d: level %d, %d lives, %d points", slot,
                           level_number(s.progress.next_level), s.progress.lives, s.progress.score);
@@ -176,7 +180,8 @@ void draw_load_screen() {
         const int number = level_number(r.file);
         ttf_print_aa(draw_buffer, hud_font, LIST_LEFT_X, y, grey, "%d  %s", number, r.file.c_str());
         ttf_print_aa(draw_buffer, hud_font, LIST_TIME_X, y, grey, "%s", time_text(r.best_time).c_str());
-        ttf_print_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, grey, "%s", r.medal == MEDAL_NONE ? "-" : medal_name(r.medal));
+        ttf_print_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, grey, "%s",
+                     r.medal == MEDAL_NONE ? "-" : medal_name(r.medal));
         y += lf;
     }
 }

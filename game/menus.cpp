@@ -7,8 +7,8 @@
 #include "game/level_flow.h"
 #include "game/load_screen.h"
 #include "game/options_screen.h"
-#include "game/saved_games.h"
 #include "game/resources.h"
+#include "game/saved_games.h"
 #include "game/sounds.h"
 #include "hud/banners.h"
 #include "level/world.h"
@@ -70,11 +70,16 @@ bool menu_choice(int32_t kind) {
 
 BITMAP* title_entry_image(int entry) {
     switch (entry) {
-        case 1: return new_game_image;
-        case 2: return load_game_image;
-        case 3: return options_image;
-        case 4: return exit_image;
-        default: return nullptr;
+        case 1:
+            return new_game_image;
+        case 2:
+            return load_game_image;
+        case 3:
+            return options_image;
+        case 4:
+            return exit_image;
+        default:
+            return nullptr;
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "game/game_status.h"
 #include "level/map.h"
-#include "shell/settings.h"
 #include "shell/platform.h"
+#include "shell/settings.h"
 
 MusicPlayer music;
 SAMPLE* music_samples[MUSIC_TRACK_COUNT] = {};
@@ -37,8 +37,8 @@ struct LookWord {
 };
 
 const LookWord LOOK_WORDS[] = {
-    {"hill", MusicTrack::meadow},   {"meadow", MusicTrack::meadow}, {"cave", MusicTrack::cave},
-    {"forest", MusicTrack::cave},   {"castle", MusicTrack::castle}, {"snow", MusicTrack::castle},
+    {"hill", MusicTrack::meadow}, {"meadow", MusicTrack::meadow}, {"cave", MusicTrack::cave},
+    {"forest", MusicTrack::cave}, {"castle", MusicTrack::castle}, {"snow", MusicTrack::castle},
 };
 
 int index_of(MusicTrack track) { return static_cast<int>(track); }
@@ -82,9 +82,12 @@ const char* track_name(MusicTrack track) {
 
 MusicTrack wanted_track() {
     switch (game.state) {
-        case STATE_TITLE: return MusicTrack::title;
-        case STATE_FINISHED: return MusicTrack::none;
-        default: return music.level_track;
+        case STATE_TITLE:
+            return MusicTrack::title;
+        case STATE_FINISHED:
+            return MusicTrack::none;
+        default:
+            return music.level_track;
     }
 }
 

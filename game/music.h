@@ -16,10 +16,10 @@ constexpr int MUSIC_TRACK_COUNT = 5;  // none included, so a track is its own in
 constexpr int MUSIC_FADE_TICKS = 60;
 
 struct MusicPlayer {
-    MusicTrack playing = MusicTrack::none;  // the track started last (silent when none)
-    int fade = 0;                           // 0 (silent) .. MUSIC_FADE_TICKS (full)
+    MusicTrack playing = MusicTrack::none;        // the track started last (silent when none)
+    int fade = 0;                                 // 0 (silent) .. MUSIC_FADE_TICKS (full)
     MusicTrack level_track = MusicTrack::meadow;  // the look of the level loaded last
-    int starts = 0;                         // tracks started so far (for tests and dumps)
+    int starts = 0;                               // tracks started so far (for tests and dumps)
 };
 
 extern MusicPlayer music;

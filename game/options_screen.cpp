@@ -13,9 +13,9 @@
 #include "hud/banners.h"
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/platform.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/platform.h"
 #include "support/blend.h"
 #include "support/ttf.h"
 
@@ -24,7 +24,8 @@ namespace {
 // On-screen order of the actions, as indices into settings.keys.
 constexpr int ACTION_ORDER[LATCH_COUNT] = {6, 7, 4, 5, 1, 3, 2, 0};
 // Labels in settings.keys order: confirm, jump, pause, run, up, down, left, right.
-const char* const ACTION_LABELS[LATCH_COUNT] = {"Confirm", "Jump", "Pause", "Run / fire", "Up", "Down", "Left", "Right"};
+const char* const ACTION_LABELS[LATCH_COUNT] = {"Confirm", "Jump", "Pause", "Run / fire",
+                                                "Up",      "Down", "Left",  "Right"};
 
 // Keys the game itself answers to, which no action may take: quitting, the
 // screenshot, the editor and debug keys, the test keys and the keypad keys
@@ -50,7 +51,7 @@ constexpr int MAX_VOLUME = 255;
 struct OptionsInput {
     bool left_armed = false;
     bool right_armed = false;
-    int capturing_row = 0;         // 0 = not waiting for a key
+    int capturing_row = 0;          // 0 = not waiting for a key
     bool capture_released = false;  // everything was let go since the wait began
 };
 OptionsInput input;
@@ -187,14 +188,20 @@ std::string key_text(int key) { return key > 0 ? key_name_of(key) : "-"; }
 std::string value_text(int row) {
     char text[96];
     switch (row) {
-        case OPTIONS_DISPLAY: return settings.display_mode == DisplayMode::Fullscreen ? "Full screen" : "Window";
+        case OPTIONS_DISPLAY:
+            return settings.display_mode == DisplayMode::Fullscreen ? "Full screen" : "Window";
         case OPTIONS_SCALE:
             if (settings.scale == 0) return "Best fit";
             std::snprintf(text, sizeof text, "x%d", settings.scale);
             return text;
-        case OPTIONS_EFFECTS: std::snprintf(text, sizeof text, "%d%%", settings.sfx_volume * 100 / MAX_VOLUME); return text;
-        case OPTIONS_MUSIC: std::snprintf(text, sizeof text, "%d%%", settings.music_volume * 100 / MAX_VOLUME); return text;
-        default: break;
+        case OPTIONS_EFFECTS:
+            std::snprintf(text, sizeof text, "%d%%", settings.sfx_volume * 100 / MAX_VOLUME);
+            return text;
+        case OPTIONS_MUSIC:
+            std::snprintf(text, sizeof text, "%d%%", settings.music_volume * 100 / MAX_VOLUME);
+            return text;
+        default:
+            break;
     }
     const int action = options_row_action(row);
     if (action < 0) return "";
@@ -210,13 +217,20 @@ std::string value_text(int row) {
 
 const char* row_label(int row) {
     switch (row) {
-        case OPTIONS_DISPLAY: return "Display";
-        case OPTIONS_SCALE: return "Window scale";
-        case OPTIONS_EFFECTS: return "Effects volume";
-        case OPTIONS_MUSIC: return "Music volume";
-        case OPTIONS_DEFAULTS: return "Restore defaults";
-        case OPTIONS_BACK: return "Back";
-        default: break;
+        case OPTIONS_DISPLAY:
+            return "Display";
+        case OPTIONS_SCALE:
+            return "Window scale";
+        case OPTIONS_EFFECTS:
+            return "Effects volume";
+        case OPTIONS_MUSIC:
+            return "Music volume";
+        case OPTIONS_DEFAULTS:
+            return "Restore defaults";
+        case OPTIONS_BACK:
+            return "Back";
+        default:
+            break;
     }
     const int action = options_row_action(row);
     return action >= 0 ? action_label(action) : "";

@@ -11,8 +11,8 @@
 #include "map/tiles.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
-#include "support/wav_check.h"
 #include "support/ttf.h"
+#include "support/wav_check.h"
 
 BITMAP* bullet_image = nullptr;
 BITMAP* holding_gun_image = nullptr;
@@ -154,10 +154,8 @@ const ImageFile PLAYER_AND_ENEMY_IMAGES[] = {
 };
 
 const ImageFile TITLE_IMAGES[] = {
-    {&title_image, "images/ops/title.gif"},
-    {&options_image, "images/ops/options.gif"},
-    {&new_game_image, "images/ops/new_game.gif"},
-    {&load_game_image, "images/ops/load_a_saved_game.gif"},
+    {&title_image, "images/ops/title.gif"},       {&options_image, "images/ops/options.gif"},
+    {&new_game_image, "images/ops/new_game.gif"}, {&load_game_image, "images/ops/load_a_saved_game.gif"},
     {&exit_image, "images/ops/exit.gif"},
 };
 

@@ -43,7 +43,8 @@ bool results_line_visible(int n, int finish_countdown) { return finish_countdown
 std::vector<ResultLine> visible_result_lines() {
     std::vector<ResultLine> lines;
     auto add = [&](const char* label, const std::string& value) {
-        if (results_line_visible(static_cast<int>(lines.size()) + 1, game.finish_countdown)) lines.push_back({label, value});
+        if (results_line_visible(static_cast<int>(lines.size()) + 1, game.finish_countdown))
+            lines.push_back({label, value});
     };
     add("Finished time:", time_text(game.finish_time));
     char kills[32];

@@ -13,8 +13,8 @@
 #include "level/level.h"
 #include "level/level_files.h"
 #include "level/line_reader.h"
-#include "support/save_file.h"
 #include "shell/settings.h"
+#include "support/save_file.h"
 #include "support/utf8.h"
 
 int active_slot = 0;
@@ -84,10 +84,14 @@ Medal medal_for(int32_t time, int32_t gold, int32_t silver, int32_t bronze) {
 
 const char* medal_name(int32_t medal) {
     switch (medal) {
-        case MEDAL_GOLD: return "gold";
-        case MEDAL_SILVER: return "silver";
-        case MEDAL_BRONZE: return "bronze";
-        default: return "none";
+        case MEDAL_GOLD:
+            return "gold";
+        case MEDAL_SILVER:
+            return "silver";
+        case MEDAL_BRONZE:
+            return "bronze";
+        default:
+            return "none";
     }
 }
 
@@ -242,8 +246,8 @@ bool any_saved_game() {
             stamp += "-\n";
             continue;
         }
-        stamp += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) +
-               '.' + std::to_string(st.st_mtim.tv_nsec) + '\n';
+        stamp += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_size) + ' ' +
+                 std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec) + '\n';
     }
     static std::string known_stamp;
     static bool known_answer = false;
@@ -308,7 +312,8 @@ void note_level_finished() {
     if (active_slot < 1) return;
     SlotInfo info = read_slot(active_slot);
     for (const LevelRecord& r : info.progress.levels)
-        if (r.file == game.current_level_name && r.best_time < last_finish.best_time) last_finish.best_time = r.best_time;
+        if (r.file == game.current_level_name && r.best_time < last_finish.best_time)
+            last_finish.best_time = r.best_time;
 }
 
 void save_progress_after_level() {

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "game/resources.h"
-#include "shell/settings.h"
 #include "shell/platform.h"
+#include "shell/settings.h"
 
 int rock_pick_newer = 1;
 int rock_pick_older = 0;
@@ -23,8 +23,8 @@ constexpr int LOUD = 200;
 constexpr int QUIET = 64;
 constexpr int SPLAT_VOLUME = 255;
 constexpr int USE_KEY_VOLUME = 196;
-constexpr int PICKUP_VOLUME = 150;   // item pick-ups that are heard over the play
-constexpr int JUMP_VOLUME = 110;     // often heard, so kept below the rest
+constexpr int PICKUP_VOLUME = 150;  // item pick-ups that are heard over the play
+constexpr int JUMP_VOLUME = 110;    // often heard, so kept below the rest
 constexpr int HURT_VOLUME = 190;
 constexpr int DEATH_VOLUME = 230;
 constexpr int FINISH_VOLUME = 220;

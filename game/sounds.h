@@ -4,19 +4,19 @@
 // Every volume is scaled by the player's effects volume (settings.sfx_volume).
 #include <allegro.h>
 
-void pop_sound();        // menu move, shot, switch lever
-void reveal_sound();     // a door opens by its solution
+void pop_sound();     // menu move, shot, switch lever
+void reveal_sound();  // a door opens by its solution
 void pause_sound();
 void unpause_sound();
-void heart_sound();      // a heart is picked up
-void silver_key_sound(); // a silver key is picked up
-void gun_sound();        // the gun is picked up
-void turbo_jump_sound(); // the turbo jump is picked up
-void shoes_sound();      // the running shoes are picked up
+void heart_sound();       // a heart is picked up
+void silver_key_sound();  // a silver key is picked up
+void gun_sound();         // the gun is picked up
+void turbo_jump_sound();  // the turbo jump is picked up
+void shoes_sound();       // the running shoes are picked up
 void one_up_sound();
-void key_sound();        // gold key collected or used
-void use_key_sound();    // a key orbit or door reveal ends
-void coin_sound();       // a jewel is counted
+void key_sound();      // gold key collected or used
+void use_key_sound();  // a key orbit or door reveal ends
+void coin_sound();     // a jewel is counted
 void door_locked_sound();
 void door_open_sound();
 void jump_sound();       // the player leaves the ground (or a ladder) with a jump

@@ -116,11 +116,21 @@ void try_door(int code) {
     if (player_inside(code)) {
         if (Door* door = find_door(code - DOOR_BASE)) {
             switch (door->type) {
-                case DOOR_LOCKED: unlock_with_key(*door, true); break;
-                case DOOR_LOCKED_SILVER: unlock_with_key(*door, false); break;
-                case DOOR_EXIT_ONLY: refuse("This door is exit only.  Try comming from the other side."); break;
-                case DOOR_LOCKED_SECRET: refuse("This is a secret door.  I wonder how you can get in?"); break;
-                default: pass_through(code); break;
+                case DOOR_LOCKED:
+                    unlock_with_key(*door, true);
+                    break;
+                case DOOR_LOCKED_SILVER:
+                    unlock_with_key(*door, false);
+                    break;
+                case DOOR_EXIT_ONLY:
+                    refuse("This door is exit only.  Try comming from the other side.");
+                    break;
+                case DOOR_LOCKED_SECRET:
+                    refuse("This is a secret door.  I wonder how you can get in?");
+                    break;
+                default:
+                    pass_through(code);
+                    break;
             }
         }
     }

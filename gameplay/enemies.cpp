@@ -152,8 +152,8 @@ void draw_debug_box(const EnemyBody& b, int ox, int oy) {
     const int cx = enemy_centre_x(b) - ox, cy = enemy_centre_y(b) - oy;
     rect(draw_buffer, l, t, r, btm, makecol(125, 255, 255));
     if (banner_font)
-        textout_centre_ex(draw_buffer, banner_font, b.facing_right ? ">>" : "<<", cx,
-                          cy - text_height(banner_font) / 2, makecol(125, 255, 255), -1);
+        textout_centre_ex(draw_buffer, banner_font, b.facing_right ? ">>" : "<<", cx, cy - text_height(banner_font) / 2,
+                          makecol(125, 255, 255), -1);
     const int marker = makecol(25, 148, 148);
     const int points[4][2] = {{cx, t}, {cx, btm}, {l, cy}, {r, cy}};
     for (auto& p : points) {
@@ -178,16 +178,16 @@ bool enemy_on_current_map(const Enemy& enemy) { return enemy.spawn.map == level.
 bool enemy_in_play(const Enemy& enemy) { return enemy_alive(enemy) && enemy_on_current_map(enemy); }
 
 void update_enemy(EnemyBody& b) {
-    if (!b.on_ground) b.vy += ENEMY_GRAVITY;                            // 1. gravity
+    if (!b.on_ground) b.vy += ENEMY_GRAVITY;                                // 1. gravity
     if (b.on_ground) b.vx = b.facing_right ? b.walk_speed : -b.walk_speed;  // 2. walking
-    if (b.vy == 0) b.on_ground = floor_along(b, b.y + b.height + 1);      // 3. ground check
-    vertical_collision(b);                                                // 4.
-    b.y += b.vy;                                                          // 5.
-    horizontal_collision(b);                                              // 6.
-    ledge_rule(b);                                                        // 7.
-    b.x += b.vx;                                                          // 8.
-    map_edges(b);                                                         // 9.
-    switch_levers(b);                                                     // 10.
+    if (b.vy == 0) b.on_ground = floor_along(b, b.y + b.height + 1);        // 3. ground check
+    vertical_collision(b);                                                  // 4.
+    b.y += b.vy;                                                            // 5.
+    horizontal_collision(b);                                                // 6.
+    ledge_rule(b);                                                          // 7.
+    b.x += b.vx;                                                            // 8.
+    map_edges(b);                                                           // 9.
+    switch_levers(b);                                                       // 10.
     if (b.hurt_timer > 0) b.hurt_timer -= 1;
 }
 

@@ -26,9 +26,12 @@ const char* enemy_kind_name(int32_t kind) {
 BITMAP* enemy_walk_image(EnemyLook look, int frame) {
     bool first = frame == 0;
     switch (look) {
-        case LOOK_YELLOW: return first ? yellow_bear1_image : yellow_bear2_image;
-        case LOOK_BROWN: return first ? brown_bear1_image : brown_bear2_image;
-        case LOOK_BLUE: return first ? blue_bear1_image : blue_bear2_image;
+        case LOOK_YELLOW:
+            return first ? yellow_bear1_image : yellow_bear2_image;
+        case LOOK_BROWN:
+            return first ? brown_bear1_image : brown_bear2_image;
+        case LOOK_BLUE:
+            return first ? blue_bear1_image : blue_bear2_image;
     }
     return nullptr;
 }

@@ -86,8 +86,10 @@ struct EnemyKindSettings {
 };
 
 constexpr EnemyKindSettings ENEMY_KINDS[] = {
-    //  kind               name           w   h   walk  hp   dmg  jump   delay rnd    look         jimg   off    jumps  boost kill
-    {ENEMY_YELLOW_BEAR, "yellow bear", 14, 28, 0.5f, 1.0f, 5.0f, 0.0f, 18, true, LOOK_YELLOW, false, false, false, 0.0f, 250},
+    //  kind               name           w   h   walk  hp   dmg  jump   delay rnd    look         jimg   off    jumps
+    //  boost kill
+    {ENEMY_YELLOW_BEAR, "yellow bear", 14, 28, 0.5f, 1.0f, 5.0f, 0.0f, 18, true, LOOK_YELLOW, false, false, false, 0.0f,
+     250},
     {ENEMY_RED_BEAR, "red bear", 12, 24, 1.5f, 2.0f, 5.0f, 4.0f, 7, false, LOOK_BROWN, false, true, false, 0.0f, 500},
     {ENEMY_BLUE_BEAR, "blue bear", 12, 35, 1.0f, 1.0f, 5.0f, 3.75f, 14, true, LOOK_BLUE, true, false, true, 2.0f, 250},
 };

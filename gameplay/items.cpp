@@ -21,10 +21,10 @@ constexpr int POPUP_TICKS = 40;
 constexpr float POPUP_RAISE = 20.0f;
 constexpr int POPUP_RISING_UNTIL = 10;  // ticks left while the icon still moves
 constexpr int POPUP_GONE_BELOW = -20;
-constexpr int POPUP_STACK = 16;         // pixels between icons collected together
+constexpr int POPUP_STACK = 16;  // pixels between icons collected together
 constexpr int POPUP_ABOVE_HEAD = 13;
 constexpr int JEWELS_PER_LIFE = 100;
-constexpr int JEWEL_COUNT_PAUSE = 3;    // one jewel counted every 4 ticks
+constexpr int JEWEL_COUNT_PAUSE = 3;  // one jewel counted every 4 ticks
 constexpr float GLINT_STEP = 3.0f;
 constexpr float GLINT_SPAN = 1.5f * SCREEN_WIDTH;
 constexpr int GLINT_BAND = 20;
@@ -42,18 +42,42 @@ bool player_touches(const PowerUp& item) {
 // What one kind gives; false for a kind that cannot be collected.
 bool apply_pickup(int kind) {
     switch (kind) {
-        case POWERUP_HEART: heart_sound(); heal(HEART_HEAL); break;
-        case POWERUP_KEY: key_sound(); add_gold_key(); break;
-        case POWERUP_SILVER_KEY: silver_key_sound(); add_silver_key(); break;
+        case POWERUP_HEART:
+            heart_sound();
+            heal(HEART_HEAL);
+            break;
+        case POWERUP_KEY:
+            key_sound();
+            add_gold_key();
+            break;
+        case POWERUP_SILVER_KEY:
+            silver_key_sound();
+            add_silver_key();
+            break;
         case POWERUP_SMALL_JEWEL:
         case POWERUP_MEDIUM_JEWEL:
         case POWERUP_LARGE_JEWEL:
-        case POWERUP_DIAMOND: add_pending_jewels(jewel_value(kind)); break;
-        case POWERUP_GUN: gun_sound(); give_gun(); break;
-        case POWERUP_TURBO_JUMP: turbo_jump_sound(); give_turbo_jump(); break;
-        case POWERUP_RUNNING_SHOES: shoes_sound(); give_running_shoes(); break;
-        case POWERUP_ONE_UP: one_up_sound(); add_life(); break;
-        default: return false;
+        case POWERUP_DIAMOND:
+            add_pending_jewels(jewel_value(kind));
+            break;
+        case POWERUP_GUN:
+            gun_sound();
+            give_gun();
+            break;
+        case POWERUP_TURBO_JUMP:
+            turbo_jump_sound();
+            give_turbo_jump();
+            break;
+        case POWERUP_RUNNING_SHOES:
+            shoes_sound();
+            give_running_shoes();
+            break;
+        case POWERUP_ONE_UP:
+            one_up_sound();
+            add_life();
+            break;
+        default:
+            return false;
     }
     return true;
 }
@@ -100,11 +124,16 @@ void update_pickup_popups() {
 
 int jewel_value(int32_t kind) {
     switch (kind) {
-        case POWERUP_SMALL_JEWEL: return 1;
-        case POWERUP_MEDIUM_JEWEL: return 5;
-        case POWERUP_LARGE_JEWEL: return 10;
-        case POWERUP_DIAMOND: return DIAMOND_JEWELS;
-        default: return 0;
+        case POWERUP_SMALL_JEWEL:
+            return 1;
+        case POWERUP_MEDIUM_JEWEL:
+            return 5;
+        case POWERUP_LARGE_JEWEL:
+            return 10;
+        case POWERUP_DIAMOND:
+            return DIAMOND_JEWELS;
+        default:
+            return 0;
     }
 }
 

@@ -126,8 +126,8 @@ void update_bullet(Bullet& b) {
     b.vy = std::min(b.vy + FALL_GRAVITY, BULLET_MAX_FALL);
 
     if (b.vy > 0) {
-        if (code_at(b.x, b.y + b.vy + 1) != CODE_DESTRUCTIBLE &&
-            bounce_vertical(b.x, b.y, b.vy, BULLET_BOUNCE) == 1 && b.vy < BULLET_BOUNCE_SOUND_SPEED)
+        if (code_at(b.x, b.y + b.vy + 1) != CODE_DESTRUCTIBLE && bounce_vertical(b.x, b.y, b.vy, BULLET_BOUNCE) == 1 &&
+            b.vy < BULLET_BOUNCE_SOUND_SPEED)
             bounce_sound(screen_x(b.x));
     } else if (b.vy < 0) {
         if (boundary_at(to_px(b.x), to_px(b.y + b.vy) - 1) != CODE_DESTRUCTIBLE &&
@@ -199,8 +199,7 @@ void update_reveal(DoorReveal& r) {
     float px, py;
     reveal_point(r, px, py);
     const float radius = REVEAL_RADIUS * r.ticks / REVEAL_TICKS;
-    spawn_sparkles(px + std::cos(r.angle * DEG) * radius, py + std::sin(r.angle * DEG) * radius, 0, 0, 0, 4, 2,
-                   20, 50);
+    spawn_sparkles(px + std::cos(r.angle * DEG) * radius, py + std::sin(r.angle * DEG) * radius, 0, 0, 0, 4, 2, 20, 50);
 }
 
 // Fresh-press latches of the effect test keys.
@@ -218,8 +217,8 @@ void draw_centred(BITMAP* image, int x, int y) {
 
 }  // namespace
 
-void spawn_sparkles(float x, float y, float vx, float vy, float spread, float speed_spread, int count,
-                    int min_ticks, int max_ticks) {
+void spawn_sparkles(float x, float y, float vx, float vy, float spread, float speed_spread, int count, int min_ticks,
+                    int max_ticks) {
     for (int i = 0; i < count; ++i) {
         Sparkle s;
         s.x = x + uniform(0, spread) - spread / 2;
@@ -438,8 +437,7 @@ void draw_bullets() {
 void draw_sparkles() {
     if (!draw_buffer) return;
     for (const Sparkle& s : sparkles)
-        if (s.active && s.image)
-            draw_sprite(draw_buffer, s.image, to_px(s.x - view_x), to_px(s.y - view_y));
+        if (s.active && s.image) draw_sprite(draw_buffer, s.image, to_px(s.x - view_x), to_px(s.y - view_y));
 }
 
 void draw_orbiting_keys() {
@@ -451,5 +449,6 @@ void draw_orbiting_keys() {
 void draw_shards() {
     if (!draw_buffer) return;
     for (const Shard& s : shards)
-        if (s.active && s.kind >= 1 && s.kind <= 3) draw_centred(tile_set.shards[s.kind - 1], screen_x(s.x), screen_y(s.y));
+        if (s.active && s.kind >= 1 && s.kind <= 3)
+            draw_centred(tile_set.shards[s.kind - 1], screen_x(s.x), screen_y(s.y));
 }

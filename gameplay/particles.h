@@ -57,8 +57,8 @@ extern std::vector<Shard> shards;
 extern std::vector<KeyOrbit> key_orbits;
 extern std::vector<DoorReveal> door_reveals;
 
-void spawn_sparkles(float x, float y, float vx, float vy, float spread, float speed_spread,
-                    int count, int min_ticks, int max_ticks);
+void spawn_sparkles(float x, float y, float vx, float vy, float spread, float speed_spread, int count, int min_ticks,
+                    int max_ticks);
 void spawn_blood(int count, float x, float y);
 // A bullet from the player's centre; aim is -2 (up), 0 or +2 (down).
 // The caller plays the shot sound.

@@ -98,15 +98,16 @@ void fill_buckets(BearBuckets& grid) {
         if (!enemy_in_play(list[i])) continue;
         BucketSpan s = bear_span(list[i].body);
         for (int y = s.y0; y <= s.y1; ++y)
-            for (int x = s.x0; x <= s.x1; ++x) grid.bears[next[static_cast<size_t>(y * HIT_COLUMNS + x)]++] = static_cast<uint32_t>(i);
+            for (int x = s.x0; x <= s.x1; ++x)
+                grid.bears[next[static_cast<size_t>(y * HIT_COLUMNS + x)]++] = static_cast<uint32_t>(i);
     }
 }
 
 // The bears a bullet may touch, in list order, each once.
 void bears_near(const BearBuckets& grid, const Bullet& bullet, std::vector<uint32_t>& out) {
     out.clear();
-    BucketSpan s = span_of(bullet.x - BULLET_RADIUS, bullet.y - BULLET_RADIUS, bullet.x + BULLET_RADIUS,
-                           bullet.y + BULLET_RADIUS);
+    BucketSpan s =
+        span_of(bullet.x - BULLET_RADIUS, bullet.y - BULLET_RADIUS, bullet.x + BULLET_RADIUS, bullet.y + BULLET_RADIUS);
     for (int y = s.y0; y <= s.y1; ++y)
         for (int x = s.x0; x <= s.x1; ++x) {
             const size_t bucket = static_cast<size_t>(y * HIT_COLUMNS + x);
@@ -167,8 +168,7 @@ void touch_bears() {
 }  // namespace
 
 bool player_overlaps(int left, int top, int right, int bottom) {
-    return !(player.x > right || left > player.x + player.width || top > player.y + player.height ||
-             player.y > bottom);
+    return !(player.x > right || left > player.x + player.width || top > player.y + player.height || player.y > bottom);
 }
 
 void resolve_stomps() {
@@ -203,8 +203,8 @@ void kill_enemy(Enemy& enemy) {
     add_score(b.kill_value);
     spawn_blood(std::rand() % 7 + 2, static_cast<float>(cx), static_cast<float>(cy + BLOOD_DROP_LOWER));
     count_kill();
-    count_popups.push_back({static_cast<float>(cx), static_cast<float>(cy - COUNT_POPUP_RAISE),
-                            COUNT_POPUP_TICKS, game.enemies_alive});
+    count_popups.push_back(
+        {static_cast<float>(cx), static_cast<float>(cy - COUNT_POPUP_RAISE), COUNT_POPUP_TICKS, game.enemies_alive});
     splat_sound();
 }
 

@@ -28,13 +28,10 @@ constexpr int REVEAL_DOOR_DX = 16;
 constexpr int REVEAL_DOOR_DY = 24;
 
 bool all_triggers_on() {
-    return std::all_of(trigger_set.triggers.begin(), trigger_set.triggers.end(),
-                       [](const Trigger& t) { return t.on; });
+    return std::all_of(trigger_set.triggers.begin(), trigger_set.triggers.end(), [](const Trigger& t) { return t.on; });
 }
 
-bool no_bear_left() {
-    return std::none_of(level.enemies.begin(), level.enemies.end(), enemy_in_play);
-}
+bool no_bear_left() { return std::none_of(level.enemies.begin(), level.enemies.end(), enemy_in_play); }
 
 bool any_at_least(const std::vector<int>& list, int size) {
     return std::any_of(list.begin(), list.end(), [size](int v) { return v >= size; });
@@ -80,9 +77,9 @@ void build_triggers() {
             const int32_t code = current_map.cells[x][y].boundary;
             if (!is_trigger(code)) continue;
             const int number = code - TRIGGER_BASE;
-            const bool known = std::any_of(
-                trigger_set.triggers.begin(), trigger_set.triggers.end(),
-                [&](const Trigger& t) { return t.number == number && t.map == level.current_map; });
+            const bool known =
+                std::any_of(trigger_set.triggers.begin(), trigger_set.triggers.end(),
+                            [&](const Trigger& t) { return t.number == number && t.map == level.current_map; });
             if (!known) trigger_set.triggers.push_back({number, level.current_map, x, y, false});
         }
     }
@@ -116,8 +113,7 @@ void enforce_trigger_order() {
 
 bool solution_met(int door_number) {
     for (const Door& door : level.doors)
-        if (door.number == door_number && door.type == DOOR_LOCKED_SECRET && solution_holds(door.solution))
-            return true;
+        if (door.number == door_number && door.type == DOOR_LOCKED_SECRET && solution_holds(door.solution)) return true;
     enforce_trigger_order();
     return false;
 }

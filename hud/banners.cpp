@@ -31,9 +31,15 @@ constexpr int FLICKER_WHITE = 7;
 
 void ttf_draw(BITMAP* target, TtfFont* typeface, int x, int y, int colour, int align, const char* text) {
     switch (align) {
-        case ALIGN_CENTRE: ttf_textout_centre_aa(target, typeface, x, y, colour, text); break;
-        case ALIGN_RIGHT: ttf_textout_right_aa(target, typeface, x, y, colour, text); break;
-        default: ttf_textout_aa(target, typeface, x, y, colour, text); break;
+        case ALIGN_CENTRE:
+            ttf_textout_centre_aa(target, typeface, x, y, colour, text);
+            break;
+        case ALIGN_RIGHT:
+            ttf_textout_right_aa(target, typeface, x, y, colour, text);
+            break;
+        default:
+            ttf_textout_aa(target, typeface, x, y, colour, text);
+            break;
     }
 }
 

@@ -29,8 +29,8 @@ void print_outlined_plain(int x, int y, FONT* typeface, int colour, const char* 
 // A ready-made string, left edge at x (no formatting).
 void print_outlined_text(int x, int y, TtfFont* typeface, int size, int colour, const std::string& text);
 // The same on any bitmap, with alignment: 0 left, 1 centre, 2 right.
-void print_outlined_on(BITMAP* target, int x, int y, TtfFont* typeface, int size, int colour,
-                       int align, const std::string& text);
+void print_outlined_on(BITMAP* target, int x, int y, TtfFont* typeface, int size, int colour, int align,
+                       const std::string& text);
 
 // The count pop-ups (CountPopup, count_popups) are the list the kills fill,
 // declared with the stomps.

@@ -24,7 +24,7 @@ constexpr int HEARTS_DELAY = 12;
 constexpr int SIDES_DELAY = 21;
 
 constexpr int COUNTER_TEXT_SIZE = 14;
-constexpr int STAIR_STEP = 15;     // each key row starts this much further right
+constexpr int STAIR_STEP = 15;        // each key row starts this much further right
 constexpr int SMALL_COUNT_NUDGE = 4;  // icons of one-digit counts sit this much further right
 constexpr int ROW_HEIGHT = 17;
 
@@ -86,7 +86,8 @@ void draw_hud() {
     // Lives.
     const int s = -static_cast<int>(hud_slide_sides);
     background(stat_bground_image, s + 12, 10);
-    if (life_icon_image) draw_sprite(draw_buffer, life_icon_image, s + 16 + (game.lives < 10 ? SMALL_COUNT_NUDGE : 0), 7);
+    if (life_icon_image)
+        draw_sprite(draw_buffer, life_icon_image, s + 16 + (game.lives < 10 ? SMALL_COUNT_NUDGE : 0), 7);
     counter_text(icon_width(life_icon_image) + s + 30, 9, game.lives);
 
     // The staircase on the right: the stack moves left for each key row.

@@ -6,4 +6,3 @@
 // Draws the box with `headline` and the path in double quotes, then waits
 // for a key.
 void error_box(const std::string& headline, const std::string& path);
-

@@ -132,9 +132,9 @@ constexpr NumberKey<Ramp> RAMP_KEYS[] = {
 
 // ---- [camera N] ----
 constexpr WholeFloatKey<CameraZone> ZONE_KEYS[] = {
-    {"x: ", &CameraZone::x},          {"y: ", &CameraZone::y},          {"lock x: ", &CameraZone::lock_x},
+    {"x: ", &CameraZone::x},           {"y: ", &CameraZone::y},         {"lock x: ", &CameraZone::lock_x},
     {"lock y: ", &CameraZone::lock_y}, {"max x: ", &CameraZone::max_x}, {"max y: ", &CameraZone::max_y},
-    {"min x: ", &CameraZone::min_x},  {"min y: ", &CameraZone::min_y},
+    {"min x: ", &CameraZone::min_x},   {"min y: ", &CameraZone::min_y},
 };
 
 // ---- [background N] ----
@@ -176,11 +176,16 @@ constexpr GridHeader GRID_HEADERS[] = {
 // A cell's value in a grid as the file spells it (boundary codes unsigned).
 inline uint32_t grid_value(const Cell& c, Grid grid) {
     switch (grid) {
-        case Grid::layer1: return c.layer1;
-        case Grid::layer2: return c.layer2;
-        case Grid::layer3: return c.layer3;
-        case Grid::boundary: return static_cast<uint32_t>(c.boundary);
-        case Grid::environment: return c.environment;
+        case Grid::layer1:
+            return c.layer1;
+        case Grid::layer2:
+            return c.layer2;
+        case Grid::layer3:
+            return c.layer3;
+        case Grid::boundary:
+            return static_cast<uint32_t>(c.boundary);
+        case Grid::environment:
+            return c.environment;
     }
     return 0;
 }

@@ -5,10 +5,10 @@
 
 #include "level/error_box.h"
 #include "level/file_keys.h"
-#include "shell/waits.h"
-#include "support/utf8.h"
 #include "level/line_reader.h"
 #include "shell/platform.h"
+#include "shell/waits.h"
+#include "support/utf8.h"
 
 Level level;
 
@@ -159,12 +159,23 @@ struct LevelReader {
 
     void content(const Line& line) {
         switch (section) {
-            case Section::none: break;
-            case Section::params: params_line(line); break;
-            case Section::door: door_line(line); break;
-            case Section::switches: switch_line(line); break;
-            case Section::enemies: enemy_line(line); break;
-            case Section::power_ups: power_up_line(line); break;
+            case Section::none:
+                break;
+            case Section::params:
+                params_line(line);
+                break;
+            case Section::door:
+                door_line(line);
+                break;
+            case Section::switches:
+                switch_line(line);
+                break;
+            case Section::enemies:
+                enemy_line(line);
+                break;
+            case Section::power_ups:
+                power_up_line(line);
+                break;
         }
     }
 

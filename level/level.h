@@ -115,8 +115,8 @@ constexpr DoorTypeName DOOR_TYPE_KEYS[] = {
 const char* door_type_text(int32_t type);
 
 constexpr const char* POWERUP_NAMES[] = {
-    "heart", "key", "silver_key", "small_jewel", "medium_jewel", "large_jewel",
-    "gun", "turbo_jump", "running_shoes", "one_up", "diamond",
+    "heart", "key",        "silver_key",    "small_jewel", "medium_jewel", "large_jewel",
+    "gun",   "turbo_jump", "running_shoes", "one_up",      "diamond",
 };
 // Kind 1..11 from its name (n characters), or 0.
 int32_t powerup_kind_from_name(const char* name, size_t n);

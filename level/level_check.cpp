@@ -25,8 +25,8 @@ struct Report {
     std::vector<std::string> problems;
 
     void at(int map, int x, int y, const std::string& what) {
-        problems.push_back(name + ": map " + std::to_string(map) + " (" + std::to_string(x) + ", " +
-                           std::to_string(y) + "): " + what);
+        problems.push_back(name + ": map " + std::to_string(map) + " (" + std::to_string(x) + ", " + std::to_string(y) +
+                           "): " + what);
     }
     void level(const std::string& what) { problems.push_back(name + ": level: " + what); }
 };
@@ -108,7 +108,9 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         }
         maps.push_back(std::move(m));
     }
-    auto map_of = [&](int n) -> const Map* { return n >= 1 && n <= static_cast<int>(maps.size()) ? maps[n - 1].get() : nullptr; };
+    auto map_of = [&](int n) -> const Map* {
+        return n >= 1 && n <= static_cast<int>(maps.size()) ? maps[n - 1].get() : nullptr;
+    };
 
     bool goal = false;
     int gold_keys = 0, silver_keys = 0;
@@ -145,18 +147,19 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
                 if (is_lever(code) || (code >= SWITCH_BLOCK_BASE && code <= SWITCH_BLOCK_LAST)) {
                     const int number = is_lever(code) ? code - LEVER_BASE : code - SWITCH_BLOCK_BASE;
                     if (!switch_exists(*lv, number) && reported.insert(code).second)
-                        report.at(n, x, y, std::string(is_lever(code) ? "lever" : "switch block") + " of switch " +
-                                               std::to_string(number) + ", which has no [switch " +
-                                               std::to_string(number) + "] record");
+                        report.at(n, x, y,
+                                  std::string(is_lever(code) ? "lever" : "switch block") + " of switch " +
+                                      std::to_string(number) + ", which has no [switch " + std::to_string(number) +
+                                      "] record");
                 }
                 if (is_trigger(code) && reported.insert(code).second) {
                     const int number = code - TRIGGER_BASE;
                     if (n != 1)
-                        report.at(n, x, y, "trigger " + std::to_string(number) +
-                                               " is not on map 1, where triggers are made");
+                        report.at(n, x, y,
+                                  "trigger " + std::to_string(number) + " is not on map 1, where triggers are made");
                     else if (trigger_doors.empty())
-                        report.at(n, x, y, "trigger " + std::to_string(number) +
-                                               " has no secret door that triggers open");
+                        report.at(n, x, y,
+                                  "trigger " + std::to_string(number) + " has no secret door that triggers open");
                 }
                 const bool spike_picture = has_spike_picture(*m, x, y);
                 if (spike_picture && code != CODE_DEADLY)
@@ -165,8 +168,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         }
         // The bear's start.
         const std::string where = misplaced(*m, m->spawn_x + 7, m->spawn_y + 18);
-        if (!where.empty())
-            report.at(n, m->spawn_x / TILE_SIZE, m->spawn_y / TILE_SIZE, "the bear starts " + where);
+        if (!where.empty()) report.at(n, m->spawn_x / TILE_SIZE, m->spawn_y / TILE_SIZE, "the bear starts " + where);
     }
     if (!goal) report.level("the level has no goal (no cell with code 100)");
 
@@ -195,23 +197,24 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         const int target = d.new_map == 0 ? home : d.new_map;
         const Map* dest = map_of(target);
         if (!dest) {
-            report.at(home, hx, hy, "door " + std::to_string(d.number) + " leads to map " + std::to_string(target) +
-                                        ", which does not exist");
+            report.at(home, hx, hy,
+                      "door " + std::to_string(d.number) + " leads to map " + std::to_string(target) +
+                          ", which does not exist");
             continue;
         }
         const std::string where = misplaced(*dest, d.spawn_x + 7, d.spawn_y + 18);
         if (!where.empty())
-            report.at(home, hx, hy, "door " + std::to_string(d.number) + " leads to (" + std::to_string(d.spawn_x) +
-                                        ", " + std::to_string(d.spawn_y) + ") on map " + std::to_string(target) +
-                                        ", " + where);
+            report.at(home, hx, hy,
+                      "door " + std::to_string(d.number) + " leads to (" + std::to_string(d.spawn_x) + ", " +
+                          std::to_string(d.spawn_y) + ") on map " + std::to_string(target) + ", " + where);
         if (d.type == DOOR_LOCKED && gold_keys < gold_doors)
-            report.at(home, hx, hy, "gold-locked door " + std::to_string(d.number) + ": " +
-                                        std::to_string(gold_doors) + " gold-locked doors but " +
-                                        std::to_string(gold_keys) + " gold keys in the level");
+            report.at(home, hx, hy,
+                      "gold-locked door " + std::to_string(d.number) + ": " + std::to_string(gold_doors) +
+                          " gold-locked doors but " + std::to_string(gold_keys) + " gold keys in the level");
         if (d.type == DOOR_LOCKED_SILVER && silver_keys < silver_doors)
-            report.at(home, hx, hy, "silver-locked door " + std::to_string(d.number) + ": " +
-                                        std::to_string(silver_doors) + " silver-locked doors but " +
-                                        std::to_string(silver_keys) + " silver keys in the level");
+            report.at(home, hx, hy,
+                      "silver-locked door " + std::to_string(d.number) + ": " + std::to_string(silver_doors) +
+                          " silver-locked doors but " + std::to_string(silver_keys) + " silver keys in the level");
     }
 
     // Bears and items.
@@ -237,7 +240,8 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
             continue;
         }
         const std::string where = misplaced(*m, static_cast<int>(p.x), static_cast<int>(p.y));
-        if (!where.empty()) report.at(p.map, static_cast<int>(p.x) / TILE_SIZE, static_cast<int>(p.y) / TILE_SIZE, kind + " " + where);
+        if (!where.empty())
+            report.at(p.map, static_cast<int>(p.x) / TILE_SIZE, static_cast<int>(p.y) / TILE_SIZE, kind + " " + where);
     }
     return report.problems;
 }

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/settings.h"
 #include "shell/platform.h"
+#include "shell/settings.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <algorithm>
 #include <vector>
 
 #include "game/game_status.h"
@@ -21,9 +21,9 @@
 #include "level/level_files.h"
 #include "level/line_reader.h"
 #include "level/map.h"
-#include "support/save_file.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
+#include "support/save_file.h"
 
 namespace {
 

@@ -66,4 +66,3 @@ bool read_whole_file(const std::string& resolved_path, std::string& out) {
     std::fclose(f);
     return ok;
 }
-

@@ -54,4 +54,3 @@ float read_decimal(const char* s);
 
 // Whole file as bytes, opened in binary; false when it cannot be opened.
 bool read_whole_file(const std::string& resolved_path, std::string& out);
-

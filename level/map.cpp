@@ -7,12 +7,11 @@
 #include "level/error_box.h"
 #include "level/file_keys.h"
 #include "level/line_reader.h"
+#include "map/tiles.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/safe_path.h"
 #include "support/utf8.h"
-
-#include "map/tiles.h"
 
 Map current_map;
 
@@ -75,10 +74,18 @@ void fill_grid(Map& m, LineReader& in, Store store) {
 
 void read_grid(Map& m, LineReader& in, Grid grid) {
     switch (grid) {
-        case Grid::layer1: fill_grid(m, in, [](Cell& c, int32_t v) { c.layer1 = static_cast<uint16_t>(v); }); break;
-        case Grid::layer2: fill_grid(m, in, [](Cell& c, int32_t v) { c.layer2 = static_cast<uint16_t>(v); }); break;
-        case Grid::layer3: fill_grid(m, in, [](Cell& c, int32_t v) { c.layer3 = static_cast<uint16_t>(v); }); break;
-        case Grid::boundary: fill_grid(m, in, [](Cell& c, int32_t v) { c.boundary = v; }); break;
+        case Grid::layer1:
+            fill_grid(m, in, [](Cell& c, int32_t v) { c.layer1 = static_cast<uint16_t>(v); });
+            break;
+        case Grid::layer2:
+            fill_grid(m, in, [](Cell& c, int32_t v) { c.layer2 = static_cast<uint16_t>(v); });
+            break;
+        case Grid::layer3:
+            fill_grid(m, in, [](Cell& c, int32_t v) { c.layer3 = static_cast<uint16_t>(v); });
+            break;
+        case Grid::boundary:
+            fill_grid(m, in, [](Cell& c, int32_t v) { c.boundary = v; });
+            break;
         case Grid::environment:
             fill_grid(m, in, [](Cell& c, int32_t v) { c.environment = static_cast<uint16_t>(v); });
             break;
@@ -194,7 +201,8 @@ struct MapReader {
 
     void camera_line(const Line& line) {
         if (cursor == 0)
-            cursor = find_or_add(m.camera_zones, zone_numbers, record_number, MAP_LIMITS.camera_zones, [](CameraZone&) {});
+            cursor =
+                find_or_add(m.camera_zones, zone_numbers, record_number, MAP_LIMITS.camera_zones, [](CameraZone&) {});
         if (cursor == 0) return over_limit(told_zones, MAP_LIMITS.camera_zones, "camera zones");
         CameraZone& z = m.camera_zones[cursor - 1];
         for (const WholeFloatKey<CameraZone>& k : ZONE_KEYS)
@@ -251,19 +259,30 @@ struct MapReader {
     void content(const Line& line) {
         switch (section) {
             case Section::none:
-            case Section::ignored: break;
-            case Section::params: params_line(line); break;
-            case Section::tile_index: tile_index_line(line); break;
-            case Section::camera: camera_line(line); break;
-            case Section::ramp: ramp_line(line); break;
-            case Section::background: background_line(line); break;
+            case Section::ignored:
+                break;
+            case Section::params:
+                params_line(line);
+                break;
+            case Section::tile_index:
+                tile_index_line(line);
+                break;
+            case Section::camera:
+                camera_line(line);
+                break;
+            case Section::ramp:
+                ramp_line(line);
+                break;
+            case Section::background:
+                background_line(line);
+                break;
         }
     }
 
     void reject() {
-        show_alert("map: map " + std::to_string(number) + " in \"" + path + "\" is " + std::to_string(m.width) +
-                    " x " + std::to_string(m.height) + " cells; a map must be 1 to " + std::to_string(MAP_MAX_WIDTH) +
-                    " wide and 1 to " + std::to_string(MAP_MAX_HEIGHT) + " high");
+        show_alert("map: map " + std::to_string(number) + " in \"" + path + "\" is " + std::to_string(m.width) + " x " +
+                   std::to_string(m.height) + " cells; a map must be 1 to " + std::to_string(MAP_MAX_WIDTH) +
+                   " wide and 1 to " + std::to_string(MAP_MAX_HEIGHT) + " high");
         clear_map(m);
     }
 

@@ -88,8 +88,8 @@ void draw_debug_overlay() {
     print(buf, 2, 26, level_colour, "time limit:%d", level.time_limit);
     for (size_t i = 0; i < level.doors.size(); ++i) {
         const Door& door = level.doors[i];
-        print(buf, 2, DOOR_LIST_TOP + DOOR_LINE_STEP * static_cast<int>(i), level_colour,
-              "Door %d: (%d,%d) on map %d", door.number, door.spawn_x, door.spawn_y, door.new_map);
+        print(buf, 2, DOOR_LIST_TOP + DOOR_LINE_STEP * static_cast<int>(i), level_colour, "Door %d: (%d,%d) on map %d",
+              door.number, door.spawn_x, door.spawn_y, door.new_map);
     }
 
     if (player.on_ground) print(buf, SCREEN_WIDTH - 50, SCREEN_HEIGHT - 10, white, "ON_GROUND");

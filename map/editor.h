@@ -8,9 +8,9 @@ constexpr int EDIT_TARGET_BOUNDARIES = 9996;
 
 struct MapEditor {
     int selected_code = 0;
-    bool plus_armed = true;   // keypad plus was released since it last stepped
+    bool plus_armed = true;  // keypad plus was released since it last stepped
     bool minus_armed = true;
-    bool save_armed = true;   // F4 was released since it last saved
+    bool save_armed = true;  // F4 was released since it last saved
 };
 
 extern MapEditor editor;

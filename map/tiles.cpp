@@ -1,20 +1,19 @@
 #include "map/tiles.h"
 
-#include "support/utf8.h"
-
 #include <algorithm>
 
+#include "actors/player.h"
+#include "game/game_status.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "actors/player.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/bmp_check.h"
 #include "support/safe_path.h"
 #include "support/ttf.h"
-#include "game/game_status.h"
+#include "support/utf8.h"
 
 TileSet tile_set;
 bool player_lever_latch = false;
@@ -119,8 +118,9 @@ void release(BITMAP*& bmp) {
 SafePath checked_tile_name(const std::string& name, const std::string& entry) {
     SafePath checked = safe_path(TILE_FOLDER, name);
     if (!checked.ok)
-        show_alert("level \"" + printable_utf8(game.current_level_name) + "\", map " + std::to_string(level.current_map) +
-                   ", " + entry + " \"" + printable_utf8(name) + "\" refused: " + checked.reason);
+        show_alert("level \"" + printable_utf8(game.current_level_name) + "\", map " +
+                   std::to_string(level.current_map) + ", " + entry + " \"" + printable_utf8(name) +
+                   "\" refused: " + checked.reason);
     return checked;
 }
 
@@ -250,8 +250,8 @@ void toggle_switch(int number) {
         }
 }
 
-SwitchGraphics make_switch_graphics(BITMAP* switch_picture, BITMAP* on_sign, BITMAP* off_sign,
-                                    BITMAP* lever_on, BITMAP* lever_off, int number) {
+SwitchGraphics make_switch_graphics(BITMAP* switch_picture, BITMAP* on_sign, BITMAP* off_sign, BITMAP* lever_on,
+                                    BITMAP* lever_off, int number) {
     SwitchGraphics g;
     if (!switch_picture || !on_sign || !off_sign || !lever_on || !lever_off) return g;
     g.lever_on = make_lever(switch_picture, on_sign, lever_on);

@@ -32,8 +32,8 @@ constexpr int32_t SWITCH_BLOCK_BASE = 300000;
 constexpr int32_t SWITCH_BLOCK_LAST = 399998;        // solid while the switch is on
 constexpr int32_t SWITCH_BLOCK_DRAWN_LAST = 309998;  // drawn with switch pictures
 constexpr int32_t TRIGGER_BASE = 400000;
-constexpr int32_t TRIGGER_SOLID_LAST = 499998;       // the whole solid range
-constexpr int32_t TRIGGER_LAST = 409998;             // cells that make trigger objects
+constexpr int32_t TRIGGER_SOLID_LAST = 499998;  // the whole solid range
+constexpr int32_t TRIGGER_LAST = 409998;        // cells that make trigger objects
 constexpr int32_t DOOR_BASE = 800000;
 constexpr int32_t DOOR_LAST = 899999;
 
@@ -53,11 +53,11 @@ bool solid_left(int32_t code);
 bool solid_right(int32_t code);
 
 // Range tests.
-bool is_lever(int32_t code);          // 200000 .. 209998
-bool is_switch_block(int32_t code);   // 300000 .. 309998 (the drawn range)
-bool is_trigger(int32_t code);        // 400000 .. 409998
-bool is_door(int32_t code);           // 800000 .. 899999
-bool is_camera_zone(int32_t code);    // 100000 .. 199999
+bool is_lever(int32_t code);         // 200000 .. 209998
+bool is_switch_block(int32_t code);  // 300000 .. 309998 (the drawn range)
+bool is_trigger(int32_t code);       // 400000 .. 409998
+bool is_door(int32_t code);          // 800000 .. 899999
+bool is_camera_zone(int32_t code);   // 100000 .. 199999
 
 // The on flag of the level's first switch with this number; off when none.
 bool switch_state(int number);
@@ -75,11 +75,11 @@ struct SwitchGraphics {
 struct TileImage {
     BITMAP* image = nullptr;  // may be the shared missing-tile picture
     int number = 0;
-    bool owned = false;       // false for the missing-tile picture
+    bool owned = false;  // false for the missing-tile picture
 };
 
 struct TileSet {
-    std::vector<TileImage> tiles;            // in tile index order
+    std::vector<TileImage> tiles;  // in tile index order
     BITMAP* destructible = nullptr;
     std::array<BITMAP*, 3> shards{};
     std::array<SwitchGraphics, SWITCH_GRAPHICS_COUNT> switches{};
@@ -87,7 +87,7 @@ struct TileSet {
     // entry carrying it, or -1 when no entry does (the missing-tile picture is
     // drawn then). Built with the list; saves the map drawing a search of the
     // index per cell.
-    std::vector<int> picture_slot;           // 65536 entries
+    std::vector<int> picture_slot;  // 65536 entries
 };
 
 extern TileSet tile_set;
@@ -107,8 +107,8 @@ void show_tile_error(const std::string& file);
 
 // Builds the four pictures of switch `number` from the switch picture and the
 // lever pictures (the picture arguments are only read).
-SwitchGraphics make_switch_graphics(BITMAP* switch_picture, BITMAP* on_sign, BITMAP* off_sign,
-                                    BITMAP* lever_on, BITMAP* lever_off, int number);
+SwitchGraphics make_switch_graphics(BITMAP* switch_picture, BITMAP* on_sign, BITMAP* off_sign, BITMAP* lever_on,
+                                    BITMAP* lever_off, int number);
 void free_switch_graphics(SwitchGraphics& graphics);
 
 // The switch levers under the player's feet, once per tick of play: a fresh

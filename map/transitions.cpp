@@ -35,8 +35,7 @@ const Door* find_door(int code) {
     return nullptr;
 }
 
-void set_camera_limits_directly(float lock_x, float lock_y, float min_x, float min_y, float max_x,
-                                float max_y) {
+void set_camera_limits_directly(float lock_x, float lock_y, float min_x, float min_y, float max_x, float max_y) {
     camera.lock_x = lock_x;
     camera.lock_y = lock_y;
     camera.min_x = min_x;

@@ -20,9 +20,8 @@ int real_desktop_depth() { return desktop_color_depth(); }
 }  // namespace
 
 StartupHooks real_startup_hooks() {
-    return {real_set_mode,       real_create_page,      real_refresh_rate,    real_install_sound,
-            real_install_joystick, real_joystick_count, real_install_keyboard, real_install_mouse,
-            real_desktop_size,   real_desktop_depth};
+    return {real_set_mode,       real_create_page,      real_refresh_rate,  real_install_sound, real_install_joystick,
+            real_joystick_count, real_install_keyboard, real_install_mouse, real_desktop_size,  real_desktop_depth};
 }
 
 StartupHooks startup_hooks = real_startup_hooks();

@@ -5,16 +5,16 @@
 #include <allegro.h>
 
 struct StartupHooks {
-    int (*set_mode)(int card, int w, int h);   // set_gfx_mode; 0 done
-    BITMAP* (*create_page)(int w, int h);      // create_video_bitmap
-    int (*refresh_rate)(int wanted);           // request, then read (0 unknown)
-    int (*install_sound)();                    // 0 done
-    int (*install_joystick)();                 // 0 done
+    int (*set_mode)(int card, int w, int h);  // set_gfx_mode; 0 done
+    BITMAP* (*create_page)(int w, int h);     // create_video_bitmap
+    int (*refresh_rate)(int wanted);          // request, then read (0 unknown)
+    int (*install_sound)();                   // 0 done
+    int (*install_joystick)();                // 0 done
     int (*joystick_count)();
-    int (*install_keyboard)();                 // 0 done
-    int (*install_mouse)();                    // >= 0 done (button count)
-    int (*desktop_size)(int* w, int* h);       // get_desktop_resolution; 0 done
-    int (*desktop_depth)();                    // desktop_color_depth; 0 unknown
+    int (*install_keyboard)();            // 0 done
+    int (*install_mouse)();               // >= 0 done (button count)
+    int (*desktop_size)(int* w, int* h);  // get_desktop_resolution; 0 done
+    int (*desktop_depth)();               // desktop_color_depth; 0 unknown
 };
 extern StartupHooks startup_hooks;
 // The real calls.

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/presenter.h"
-#include "shell/platform.h"
 #include "shell/device_calls.h"
+#include "shell/platform.h"
+#include "shell/presenter.h"
 #include "shell/window_icon.h"
 
 #if defined(PAWBRAWL_HAVE_X11)
@@ -196,8 +196,8 @@ bool open_display(const DisplayRequest& request, std::string* notice) {
     }
     int depths[2];
     if (opened && depths_to_try(depths) > 1 && display.depth != depths[0]) {
-        said += std::string(said.empty() ? "" : "; ") + "no " + std::to_string(depths[0]) +
-                "-bit screen - using 16 bit";
+        said +=
+            std::string(said.empty() ? "" : "; ") + "no " + std::to_string(depths[0]) + "-bit screen - using 16 bit";
     }
     if (!opened) {
         set_color_depth(FRAME_DEPTH);

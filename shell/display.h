@@ -22,10 +22,10 @@ struct DisplayRequest {
 struct DisplayState {
     bool open = false;  // a real screen the presenter fills
     DisplayMode mode = DisplayMode::Windowed;
-    int width = 0, height = 0;  // the screen bitmap
-    int depth = 16;             // its colour depth
-    int scale = 1;              // the picture's whole-number scale
-    int x = 0, y = 0;           // the picture's top-left corner on the screen
+    int width = 0, height = 0;        // the screen bitmap
+    int depth = 16;                   // its colour depth
+    int scale = 1;                    // the picture's whole-number scale
+    int x = 0, y = 0;                 // the picture's top-left corner on the screen
     bool fullscreen_refused = false;  // full screen was asked for and a window opened
 };
 extern DisplayState display;

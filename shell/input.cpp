@@ -10,10 +10,10 @@
 #include <string>
 
 #include "shell/display.h"
+#include "shell/platform.h"
 #include "shell/screenshots.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/platform.h"
 
 InputLatches latches;
 
@@ -36,7 +36,9 @@ int taken_clicks = 0;
 bool toggle_keys_were_down = false;
 
 bool real_key_held(int k) { return key[k] != 0; }
-bool real_shift_held() { return real_key_held(KEY_LSHIFT) || real_key_held(KEY_RSHIFT) || (key_shifts & KB_SHIFT_FLAG); }
+bool real_shift_held() {
+    return real_key_held(KEY_LSHIFT) || real_key_held(KEY_RSHIFT) || (key_shifts & KB_SHIFT_FLAG);
+}
 bool real_alt_held() { return real_key_held(KEY_ALT) || real_key_held(KEY_ALTGR) || (key_shifts & KB_ALT_FLAG); }
 
 bool real_keyboard() { return keyboard_present && !headless_mode && !script_active; }

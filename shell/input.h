@@ -70,11 +70,11 @@ int mouse_buttons();
 // and a joystick button or a side of a stick axis.
 struct LatchBinding {
     uint8_t InputLatches::*latch;
-    int key;                 // bound key (KEY_*)
-    int extra_keys[2];       // 0 = unused
-    int joy_button;          // button of joystick 0, -1 = none
-    int joy_axis;            // axis of stick 0, -1 = none
-    int joy_side;            // -1 negative side, +1 positive side
+    int key;            // bound key (KEY_*)
+    int extra_keys[2];  // 0 = unused
+    int joy_button;     // button of joystick 0, -1 = none
+    int joy_axis;       // axis of stick 0, -1 = none
+    int joy_side;       // -1 negative side, +1 positive side
 };
 
 constexpr int LATCH_COUNT = 8;
@@ -89,9 +89,9 @@ int action_key(int i);
 // feed it; tests replace the reader.
 constexpr int JOYSTICK_VIEW_BUTTONS = 12;
 struct JoystickView {
-    int buttons = 0;          // button count of joystick 0
+    int buttons = 0;                          // button count of joystick 0
     bool button[JOYSTICK_VIEW_BUTTONS] = {};  // buttons 0-11 pressed
-    bool axis_neg[2] = {};    // stick 0, axes 0 and 1, digital negative side
+    bool axis_neg[2] = {};                    // stick 0, axes 0 and 1, digital negative side
     bool axis_pos[2] = {};
 };
 // Polls and reads joystick 0 (empty view when there is none).

@@ -22,9 +22,9 @@
 #include "level/world.h"
 #include "shell/display.h"
 #include "shell/input.h"
+#include "shell/platform.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 #include "shell/stop_requests.h"
 #include "shell/waits.h"
@@ -77,8 +77,9 @@ void rest_until_tick_due() {
             usleep(static_cast<useconds_t>(ms) * 1000);
     };
     int waited = 0;
-    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                             last_tick_taken).count();
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_tick_taken)
+            .count();
     const int ahead = TICK_MS - REST_MARGIN_MS - static_cast<int>(since);
     if (ahead > 0 && logic_ticks.load() == 0 && !stop_requested_from_outside()) {
         sleep_ms(ahead);

@@ -28,9 +28,9 @@ void present_frame();
 
 // How this run ends and which frames it keeps (from the options).
 struct RunControl {
-    int32_t tick_limit = -1;        // quit after this tick; -1 = no limit
-    std::vector<FrameShot> shots;   // frames to save after given ticks
-    int32_t trace_every = 0;        // a trace line on standard output every N ticks; 0 = none
+    int32_t tick_limit = -1;       // quit after this tick; -1 = no limit
+    std::vector<FrameShot> shots;  // frames to save after given ticks
+    int32_t trace_every = 0;       // a trace line on standard output every N ticks; 0 = none
 };
 extern RunControl run_control;
 

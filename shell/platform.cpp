@@ -2,9 +2,6 @@
 // and load data files and to tell the player about problems.
 #include "shell/platform.h"
 
-#include "support/bmp_check.h"
-#include "support/utf8.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +12,8 @@
 
 #include "shell/display.h"
 #include "shell/waits.h"
+#include "support/bmp_check.h"
+#include "support/utf8.h"
 
 bool quit_requested = false;
 bool page_flipping = true;
@@ -166,7 +165,9 @@ void framed_box(const std::string& headline, int headline_rgb, const std::string
     FONT* f = message_font ? message_font : font;
     if (surface && f) {
         const int depth = bitmap_color_depth(surface);
-        auto colour = [depth](int rgb) { return makecol_depth(depth, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); };
+        auto colour = [depth](int rgb) {
+            return makecol_depth(depth, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        };
         const int centre_x = SCREEN_WIDTH / 2;
         int left = side_margin;
         int right = SCREEN_WIDTH - side_margin;
@@ -175,9 +176,11 @@ void framed_box(const std::string& headline, int headline_rgb, const std::string
             left = centre_x - (len + 40) / 2;
             right = centre_x + (len + 20) / 2;
         }
-        rectfill(surface, left, FRAMED_BOX_TOP, right, SCREEN_HEIGHT - FRAMED_BOX_BOTTOM_MARGIN, colour(FRAMED_BOX_RGB));
+        rectfill(surface, left, FRAMED_BOX_TOP, right, SCREEN_HEIGHT - FRAMED_BOX_BOTTOM_MARGIN,
+                 colour(FRAMED_BOX_RGB));
         const int line_y = SCREEN_HEIGHT / 2 - text_height(f) / 2;
-        textout_centre_ex(surface, f, shown_headline.c_str(), centre_x, line_y - HEADLINE_RAISE, colour(headline_rgb), -1);
+        textout_centre_ex(surface, f, shown_headline.c_str(), centre_x, line_y - HEADLINE_RAISE, colour(headline_rgb),
+                          -1);
         if (!detail.empty())
             textout_centre_ex(surface, f, shown_detail.c_str(), centre_x, line_y + DETAIL_DROP, colour(DETAIL_RGB), -1);
     }

@@ -50,7 +50,8 @@ extern std::string executable_path;
 std::string data_folder_for(const std::string& executable);
 std::string game_data_folder();
 
-// `name` in the game's data folder (beside the executable when not installed): "images/items/key.gif" -> "/…/game/images/items/key.gif".
+// `name` in the game's data folder (beside the executable when not installed): "images/items/key.gif" ->
+// "/…/game/images/items/key.gif".
 std::string resolve_data_path(const std::string& name);
 
 // load_bitmap of the resolved path; on failure a message box naming `name`
@@ -77,8 +78,7 @@ void framed_box(const std::string& headline, int headline_rgb, const std::string
 void message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Start-up status line: prints on draw_buffer and presents at once.
-void status_line(FONT* f, int x, int y, int colour, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+void status_line(FONT* f, int x, int y, int colour, const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 // The surface the player sees: Allegro's `screen`, or a memory stand-in when
 // headless. Everything drawn "straight onto the screen" goes here.

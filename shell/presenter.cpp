@@ -27,10 +27,26 @@ ConversionTable table;
 
 void current_shifts(int depth, int out[3]) {
     switch (depth) {
-    case 15: out[0] = _rgb_r_shift_15; out[1] = _rgb_g_shift_15; out[2] = _rgb_b_shift_15; break;
-    case 16: out[0] = _rgb_r_shift_16; out[1] = _rgb_g_shift_16; out[2] = _rgb_b_shift_16; break;
-    case 24: out[0] = _rgb_r_shift_24; out[1] = _rgb_g_shift_24; out[2] = _rgb_b_shift_24; break;
-    default: out[0] = _rgb_r_shift_32; out[1] = _rgb_g_shift_32; out[2] = _rgb_b_shift_32; break;
+        case 15:
+            out[0] = _rgb_r_shift_15;
+            out[1] = _rgb_g_shift_15;
+            out[2] = _rgb_b_shift_15;
+            break;
+        case 16:
+            out[0] = _rgb_r_shift_16;
+            out[1] = _rgb_g_shift_16;
+            out[2] = _rgb_b_shift_16;
+            break;
+        case 24:
+            out[0] = _rgb_r_shift_24;
+            out[1] = _rgb_g_shift_24;
+            out[2] = _rgb_b_shift_24;
+            break;
+        default:
+            out[0] = _rgb_r_shift_32;
+            out[1] = _rgb_g_shift_32;
+            out[2] = _rgb_b_shift_32;
+            break;
     }
 }
 
@@ -51,7 +67,8 @@ const uint32_t* table_for(int depth) {
 void widen_row_32(const uint16_t* in, int width, int scale, const uint32_t* lut, uint32_t* out) {
 #if defined(__SSE2__)
     if (scale == 4) {
-        for (int i = 0; i < width; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_set1_epi32(static_cast<int>(lut[in[i]])));
+        for (int i = 0; i < width; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_set1_epi32(static_cast<int>(lut[in[i]])));
         return;
     }
     if (scale == 2) {
@@ -153,9 +170,15 @@ void present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, in
         }
         const uint16_t* in = reinterpret_cast<const uint16_t*>(frame->line[fy]) + first_col;
         switch (depth) {
-        case 32: widen_row_32(in, width, scale, lut, reinterpret_cast<uint32_t*>(row.data())); break;
-        case 24: widen_row_24(in, width, scale, lut, row.data()); break;
-        default: widen_row_16(in, width, scale, lut, reinterpret_cast<uint16_t*>(row.data())); break;
+            case 32:
+                widen_row_32(in, width, scale, lut, reinterpret_cast<uint32_t*>(row.data()));
+                break;
+            case 24:
+                widen_row_24(in, width, scale, lut, row.data());
+                break;
+            default:
+                widen_row_16(in, width, scale, lut, reinterpret_cast<uint16_t*>(row.data()));
+                break;
         }
         for (int k = 0; k < scale; ++k) {
             uintptr_t line = bmp_write_line(target, y + fy * scale + k);

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/settings.h"
 #include "shell/platform.h"
+#include "shell/settings.h"
 
 bool screenshot_key_held = false;
 void (*screenshot_notice)(const std::string& text, int32_t colour) = nullptr;
@@ -58,8 +58,10 @@ std::string save_screenshot() {
     if (save_bitmap(partial.c_str(), picture, palette) == 0) {
         for (int n = 1; n <= MAX_SCREENSHOTS && saved.empty(); ++n) {
             const std::string path = folder + "/" + numbered_name(n);
-            if (::link(partial.c_str(), path.c_str()) == 0) saved = path;
-            else if (errno != EEXIST) break;
+            if (::link(partial.c_str(), path.c_str()) == 0)
+                saved = path;
+            else if (errno != EEXIST)
+                break;
         }
     }
     std::remove(partial.c_str());

@@ -9,11 +9,11 @@
 
 struct ScriptLine {
     int32_t tick = 0;
-    std::vector<int> keys;   // Allegro KEY_* codes held from this tick on
+    std::vector<int> keys;  // Allegro KEY_* codes held from this tick on
     bool moves_mouse = false;
     int mouse_x = 0;
     int mouse_y = 0;
-    int mouse_b = 0;         // 1 left, 2 right
+    int mouse_b = 0;  // 1 left, 2 right
 };
 
 struct InputScript {

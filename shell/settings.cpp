@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/save_file.h"
 #include "shell/platform.h"
+#include "support/save_file.h"
 
 Settings settings = default_settings();
 

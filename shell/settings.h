@@ -14,10 +14,10 @@ enum class DisplayMode { Windowed, Fullscreen };
 
 struct Settings {
     DisplayMode display_mode = DisplayMode::Windowed;
-    int scale = 0;               // window scale 1-8; 0 = the largest that fits the desktop
-    int sfx_volume = 255;        // 0-255
-    int music_volume = 160;      // 0-255
-    int keys[LATCH_COUNT] = {};  // bound key (KEY_*) of each latch, in latch_bindings order
+    int scale = 0;                      // window scale 1-8; 0 = the largest that fits the desktop
+    int sfx_volume = 255;               // 0-255
+    int music_volume = 160;             // 0-255
+    int keys[LATCH_COUNT] = {};         // bound key (KEY_*) of each latch, in latch_bindings order
     int joy_buttons[LATCH_COUNT] = {};  // joystick button of each latch, -1 = none
 };
 

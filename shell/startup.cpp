@@ -11,9 +11,9 @@
 #include <ctime>
 
 #include "game/resources.h"
+#include "level/map.h"
 #include "shell/display.h"
 #include "shell/input.h"
-#include "level/map.h"
 #include "shell/platform.h"
 #include "shell/stop_requests.h"
 #include "shell/waits.h"
@@ -88,7 +88,6 @@ void free_pages() {
 
 }  // namespace
 
-
 void switch_to_double_buffering() {
     page_flipping = false;
     free_pages();
@@ -119,8 +118,7 @@ bool set_up_graphics() {
     // Video pages only make sense when the screen is the frame itself
     // (1x at 16 bit); everywhere else the frame is composed in memory and
     // the presenter scales and converts it onto the screen.
-    if (display.width != SCREEN_WIDTH || display.height != SCREEN_HEIGHT || display.depth != 16)
-        page_flipping = false;
+    if (display.width != SCREEN_WIDTH || display.height != SCREEN_HEIGHT || display.depth != 16) page_flipping = false;
     if (page_flipping) {
         page_a = startup_hooks.create_page(SCREEN_WIDTH, SCREEN_HEIGHT);
         page_b = page_a ? startup_hooks.create_page(SCREEN_WIDTH, SCREEN_HEIGHT) : nullptr;
@@ -148,8 +146,8 @@ void show_loading_screen() {
     if (!draw_buffer) return;
     BITMAP* loading = load_image(LOADING_IMAGE);
     if (!loading) return;
-    masked_blit(loading, draw_buffer, 0, 0, LOADING_MARGIN, SCREEN_HEIGHT - loading->h - LOADING_MARGIN,
-                loading->w, loading->h);
+    masked_blit(loading, draw_buffer, 0, 0, LOADING_MARGIN, SCREEN_HEIGHT - loading->h - LOADING_MARGIN, loading->w,
+                loading->h);
     present_draw_buffer();
     destroy_bitmap(loading);
 }
@@ -158,8 +156,7 @@ namespace {
 
 void datafile_problem_screen(const char* text) {
     // The keyboard comes later in start-up; this key wait needs it now.
-    if (!headless_mode && !keyboard_present && real_system_running() &&
-        startup_hooks.install_keyboard() == 0) {
+    if (!headless_mode && !keyboard_present && real_system_running() && startup_hooks.install_keyboard() == 0) {
         keyboard_present = true;
     }
     BITMAP* surface = visible_surface();
@@ -231,8 +228,7 @@ bool set_up_input() {
     // A failed joystick driver is no reason to stop: the game runs on the keyboard.
     if (startup_hooks.install_joystick() != 0 || startup_hooks.joystick_count() == 0) {
         joystick_present = false;
-        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 86, status_colour_warning(),
-                    "no joystick was found");
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 86, status_colour_warning(), "no joystick was found");
     } else {
         joystick_present = true;
     }
@@ -281,8 +277,7 @@ void set_up_sound() {
     if (headless_mode) return;
     if (startup_hooks.install_sound() != 0) {
         // Silence is better than no game: say so and carry on.
-        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 30, status_colour_warning(),
-                    "no sound: %s", allegro_error);
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 30, status_colour_warning(), "no sound: %s", allegro_error);
         return;
     }
     sound_present = true;
@@ -323,8 +318,7 @@ bool start_up() {
     // 9. Refresh rate, and what the display had to fall back to.
     check_refresh_rate();
     if (!display_notice.empty() && !headless_mode)
-        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 100, status_colour_warning(), "%s",
-                    display_notice.c_str());
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 100, status_colour_warning(), "%s", display_notice.c_str());
     // 10. Sound (the game runs silently without it).
     set_up_sound();
     // 11. The player reads the start-up lines until pressing a key, and is told so.

@@ -27,13 +27,13 @@ constexpr const char* STARTUP_PROMPT = "press any key to start";
 void show_startup_prompt();
 
 // Step by step (each returns false when start-up must fail).
-bool set_up_graphics();            // mode, pages or memory buffer
+bool set_up_graphics();  // mode, pages or memory buffer
 void show_loading_screen();
-bool load_game_datafile();         // false when the file is missing
+bool load_game_datafile();  // false when the file is missing
 bool install_timers();
 bool set_up_input();
 void check_refresh_rate();
-void set_up_sound();               // never fails: the game runs silently
+void set_up_sound();  // never fails: the game runs silently
 
 // All eleven steps in order; false when start-up failed.
 bool start_up();

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "shell/input.h"
-#include "shell/script.h"
 #include "shell/platform.h"
+#include "shell/script.h"
 #include "shell/stop_requests.h"
 
 std::vector<std::string> wait_log;
@@ -22,8 +22,8 @@ namespace {
 // Keys that answer no prompt: the modifiers, which make chords with another
 // key (Shift+ESC, Alt+Tab), and the picture keys, which take a screenshot of
 // what is shown rather than move on from it.
-constexpr int KEYS_THAT_DO_NOT_ANSWER[] = {KEY_LSHIFT, KEY_RSHIFT, KEY_ALT,    KEY_ALTGR,
-                                           KEY_LWIN,   KEY_RWIN,   KEY_F12,    KEY_PRTSCR};
+constexpr int KEYS_THAT_DO_NOT_ANSWER[] = {KEY_LSHIFT, KEY_RSHIFT, KEY_ALT, KEY_ALTGR,
+                                           KEY_LWIN,   KEY_RWIN,   KEY_F12, KEY_PRTSCR};
 
 // Between two looks at the devices a wait sleeps this long: a person cannot
 // tell, and the processor is free. A tap shorter than that is still seen

@@ -100,8 +100,8 @@ bool has_avx2() {
     return yes;
 }
 
-__attribute__((target("avx2"))) int sprite_line16_avx2(const uint16_t* s, const uint16_t* d, uint16_t* out,
-                                                       int n, int f, const Layout16& L) {
+__attribute__((target("avx2"))) int sprite_line16_avx2(const uint16_t* s, const uint16_t* d, uint16_t* out, int n,
+                                                       int f, const Layout16& L) {
     const __m256i vf = _mm256_set1_epi16(static_cast<short>(f));
     const __m256i vg = _mm256_set1_epi16(static_cast<short>(32 - f));
     const __m256i low5 = _mm256_set1_epi16(0x1F);
@@ -131,8 +131,8 @@ __attribute__((target("avx2"))) int sprite_line16_avx2(const uint16_t* s, const 
     return i;
 }
 
-__attribute__((target("avx2"))) int rect_line16_avx2(const uint16_t* d, uint16_t* out, int n, int cr, int cg,
-                                                     int cb, int g, const Layout16& L) {
+__attribute__((target("avx2"))) int rect_line16_avx2(const uint16_t* d, uint16_t* out, int n, int cr, int cg, int cb,
+                                                     int g, const Layout16& L) {
     const int red_mask = 0x1F << L.red_shift;
     const int green_mask = L.green_mask << 5;
     const __m256i rb_mask = _mm256_set1_epi16(static_cast<short>(red_mask | 0x1F));
@@ -177,19 +177,18 @@ void sprite_line16(const uint16_t* s, const uint16_t* d, uint16_t* out, int n, i
         for (; i + 8 <= n; i += 8) {
             const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i r = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vs, rs_shift), low5), vf),
-                              _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vd, rs_shift), low5), vg)),
-                5);
-            const __m128i g = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vs, 5), gmask), vf),
-                              _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vd, 5), gmask), vg)),
-                5);
+            const __m128i r =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vs, rs_shift), low5), vf),
+                                             _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi16(vd, rs_shift), low5), vg)),
+                               5);
+            const __m128i g =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vs, 5), gmask), vf),
+                                             _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(vd, 5), gmask), vg)),
+                               5);
             const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(vs, low5), vf),
                                                            _mm_mullo_epi16(_mm_and_si128(vd, low5), vg)),
                                              5);
-            const __m128i blended =
-                _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, rs_shift), _mm_slli_epi16(g, 5)), b);
+            const __m128i blended = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, rs_shift), _mm_slli_epi16(g, 5)), b);
             const __m128i keep = _mm_cmpeq_epi16(vs, mask);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                              _mm_or_si128(_mm_and_si128(keep, vd), _mm_andnot_si128(keep, blended)));
@@ -205,11 +204,10 @@ void sprite_line16(const uint16_t* s, const uint16_t* d, uint16_t* out, int n, i
 // 16) and the low half gives blue * weight in its low bits (below red's).
 #if defined(__SSE2__)
 inline __m128i rect_vector16(__m128i vd, __m128i rb_mask, __m128i g_mask, __m128i red_mul, __m128i weight,
-                             __m128i red_keep, __m128i green_keep, __m128i low5, __m128i cterm,
-                             int red_up) {
+                             __m128i red_keep, __m128i green_keep, __m128i low5, __m128i cterm, int red_up) {
     const __m128i rb = _mm_and_si128(vd, rb_mask);
-    const __m128i hi = _mm_mulhi_epu16(rb, red_mul);    // red * weight
-    const __m128i lo = _mm_mullo_epi16(rb, weight);      // blue * weight in bits 0-9
+    const __m128i hi = _mm_mulhi_epu16(rb, red_mul);                        // red * weight
+    const __m128i lo = _mm_mullo_epi16(rb, weight);                         // blue * weight in bits 0-9
     const __m128i gp = _mm_mullo_epi16(_mm_and_si128(vd, g_mask), weight);  // (green * weight) << 5
     const __m128i r = _mm_and_si128(_mm_sll_epi16(hi, _mm_cvtsi32_si128(red_up)), red_keep);
     const __m128i g = _mm_and_si128(_mm_srli_epi16(gp, 5), green_keep);
@@ -239,10 +237,12 @@ void rect_line16(const uint16_t* d, uint16_t* out, int n, int cr, int cg, int cb
         for (; i + 16 <= n; i += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + 8));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             rect_vector16(a, rb_mask, g_mask, red_mul, weight, red_keep, green_keep, low5, cterm, red_up));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8),
-                             rect_vector16(b, rb_mask, g_mask, red_mul, weight, red_keep, green_keep, low5, cterm, red_up));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out + i),
+                rect_vector16(a, rb_mask, g_mask, red_mul, weight, red_keep, green_keep, low5, cterm, red_up));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out + i + 8),
+                rect_vector16(b, rb_mask, g_mask, red_mul, weight, red_keep, green_keep, low5, cterm, red_up));
         }
     }
 #endif
@@ -309,10 +309,10 @@ void rect_line_shifted(const Pixel* d, Pixel* out, int n, int shift, Pixel keep,
 #if defined(__SSE2__)
     if (blend_use_vectors) {
         const __m128i vshift = _mm_cvtsi32_si128(shift);
-        const __m128i vc = sizeof(Pixel) == 2 ? _mm_set1_epi16(static_cast<short>(cterm))
-                                               : _mm_set1_epi32(static_cast<int>(cterm));
-        const __m128i vkeep = sizeof(Pixel) == 2 ? _mm_set1_epi16(static_cast<short>(keep))
-                                                  : _mm_set1_epi32(static_cast<int>(keep));
+        const __m128i vc =
+            sizeof(Pixel) == 2 ? _mm_set1_epi16(static_cast<short>(cterm)) : _mm_set1_epi32(static_cast<int>(cterm));
+        const __m128i vkeep =
+            sizeof(Pixel) == 2 ? _mm_set1_epi16(static_cast<short>(keep)) : _mm_set1_epi32(static_cast<int>(keep));
         constexpr int per = 16 / sizeof(Pixel);
         for (; i + 2 * per <= n; i += 2 * per) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
@@ -397,9 +397,8 @@ void blend_sprite(BITMAP* src, BITMAP* dst, int x, int y, int factor) {
     const int f = (factor + 7) / 8;
     if (f <= 0) return;
     const Layout16& L = depth == 16 ? kLayout16 : kLayout15;
-    for_each_line<uint16_t>(src, dst, c, [&](const uint16_t* s, const uint16_t* d, uint16_t* out) {
-        sprite_line16(s, d, out, c.w, f, L);
-    });
+    for_each_line<uint16_t>(
+        src, dst, c, [&](const uint16_t* s, const uint16_t* d, uint16_t* out) { sprite_line16(s, d, out, c.w, f, L); });
 }
 
 void blend_rect(BITMAP* bmp, int x, int y, int width, int height, int colour, int factor) {
@@ -453,8 +452,8 @@ void blend_rect(BITMAP* bmp, int x, int y, int width, int height, int colour, in
     const int k = power_of_two(32 - f);
     if (k >= 0) {
         const int shift = 5 - k;
-        const uint16_t keep = static_cast<uint16_t>(((0x1F >> shift) << L.red_shift) |
-                                                    ((L.green_mask >> shift) << 5) | (0x1F >> shift));
+        const uint16_t keep =
+            static_cast<uint16_t>(((0x1F >> shift) << L.red_shift) | ((L.green_mask >> shift) << 5) | (0x1F >> shift));
         const uint16_t cterm = static_cast<uint16_t>((cr << L.red_shift) | (cg << 5) | cb);
         for_each_line<uint16_t>(nullptr, bmp, c, [&](const uint16_t*, const uint16_t* d, uint16_t* out) {
             rect_line_shifted<uint16_t>(d, out, c.w, shift, keep, cterm);

@@ -90,11 +90,13 @@ std::string font_problem(Reader body) {
     if (ranges == 0) return "its font holds no characters";
     for (uint32_t r = 0; r < ranges; ++r) {
         uint32_t mono, begin, end;
-        if (!body.u8(mono) || !body.u32(begin) || !body.u32(end)) return "font range " + std::to_string(r + 1) + " is cut off";
+        if (!body.u8(mono) || !body.u32(begin) || !body.u32(end))
+            return "font range " + std::to_string(r + 1) + " is cut off";
         if (mono != 1) return "font range " + std::to_string(r + 1) + " is not a mono range";
         if (end < begin) return "font range " + std::to_string(r + 1) + " ends before it begins";
         uint64_t glyphs = static_cast<uint64_t>(end) - begin + 1;
-        if (glyphs > body.left() / 4) return "font range " + std::to_string(r + 1) + " claims more characters than it holds";
+        if (glyphs > body.left() / 4)
+            return "font range " + std::to_string(r + 1) + " claims more characters than it holds";
         for (uint64_t g = 0; g < glyphs; ++g) {
             uint32_t w, h;
             if (!body.u16(w) || !body.u16(h) || !body.skip(static_cast<uint64_t>((w + 7) / 8) * h))
@@ -136,9 +138,12 @@ std::string datafile_problem(const uint8_t* data, size_t size) {
                    std::to_string(in.left()) + " left)";
         Reader body{data + in.at, stored};
         std::string problem;
-        if (type == TYPE_BITMAP) problem = bitmap_problem(body);
-        else if (type == TYPE_FONT) problem = font_problem(body);
-        else if (type != TYPE_DATA) problem = "its type " + type_text(type) + " is not one that is read";
+        if (type == TYPE_BITMAP)
+            problem = bitmap_problem(body);
+        else if (type == TYPE_FONT)
+            problem = font_problem(body);
+        else if (type != TYPE_DATA)
+            problem = "its type " + type_text(type) + " is not one that is read";
         if (!problem.empty()) return object + ": " + problem;
         in.skip(stored);
     }

@@ -123,8 +123,7 @@ bool lzw_decode(const std::vector<uint8_t>& data, int min_code_size, uint8_t* ou
 
     for (;;) {
         if (bit_pos + width > total_bits) return false;
-        const int code = static_cast<int>((load64(bits + (bit_pos >> 3)) >> (bit_pos & 7)) &
-                                          ((1u << width) - 1));
+        const int code = static_cast<int>((load64(bits + (bit_pos >> 3)) >> (bit_pos & 7)) & ((1u << width) - 1));
         bit_pos += width;
 
         if (code == clear) {
@@ -215,13 +214,12 @@ struct DecodeBuffers {
     }
 };
 
-bool read_image(ByteSource& src, std::vector<GifFrame>& frames, GifFrame& pending,
-                long& pixels_so_far, DecodeBuffers& buffers) {
+bool read_image(ByteSource& src, std::vector<GifFrame>& frames, GifFrame& pending, long& pixels_so_far,
+                DecodeBuffers& buffers) {
     std::vector<uint8_t>& data = buffers.data;
     GifFrame frame = pending;
     int w = 0, h = 0;
-    if (!src.u16(frame.image_left) || !src.u16(frame.image_top) || !src.u16(w) || !src.u16(h))
-        return false;
+    if (!src.u16(frame.image_left) || !src.u16(frame.image_top) || !src.u16(w) || !src.u16(h)) return false;
     const int flags = src.byte();
     if (flags < 0) return false;
     frame.interlaced = (flags & 0x40) != 0;
@@ -294,8 +292,7 @@ bool read_extension(ByteSource& src, GifFile* gif, GifFrame& pending) {
 
 GifFile* parse_gif(const uint8_t* bytes, size_t size) {
     ByteSource src{bytes, bytes + size};
-    if (!src.has(6) || std::memcmp(src.p, "GIF8", 4) != 0 || (src.p[4] != '7' && src.p[4] != '9') ||
-        src.p[5] != 'a')
+    if (!src.has(6) || std::memcmp(src.p, "GIF8", 4) != 0 || (src.p[4] != '7' && src.p[4] != '9') || src.p[5] != 'a')
         return nullptr;
     src.p += 6;
 
@@ -381,8 +378,7 @@ BITMAP* final_picture(GifFile* gif, RGB* pal) {
     PALETTE scratch;
     RGB* p = pal ? pal : scratch;
     fill_palette(table, p);
-    if (gif->width <= 0 || gif->height <= 0 ||
-        static_cast<long>(gif->width) * gif->height > gif_max_pixels)
+    if (gif->width <= 0 || gif->height <= 0 || static_cast<long>(gif->width) * gif->height > gif_max_pixels)
         return nullptr;
     BITMAP* canvas = create_bitmap(gif->width, gif->height);
     if (!canvas) return nullptr;
@@ -464,8 +460,7 @@ void compose_gif_frame(GifFile* gif, BITMAP* canvas, int index, int x, int y) {
     if (!gif || !canvas || index < 0 || index >= gif->frame_count) return;
     const int mask = bitmap_mask_color(canvas);
     if (index == 0) {
-        if (gif->width > 0 && gif->height > 0)
-            rectfill(canvas, x, y, x + gif->width - 1, y + gif->height - 1, mask);
+        if (gif->width > 0 && gif->height > 0) rectfill(canvas, x, y, x + gif->width - 1, y + gif->height - 1, mask);
     } else {
         const GifFrame& prev = gif->frames[index - 1];
         const int px = x + prev.image_left, py = y + prev.image_top;
@@ -523,11 +518,19 @@ void compose_gif_frame(GifFile* gif, BITMAP* canvas, int index, int x, int y) {
         const uint8_t* src = pic->line[yy - fy] + (x0 - fx);
         uint8_t* line = reinterpret_cast<uint8_t*>(bmp_write_line(canvas, yy));
         switch (depth) {
-            case 8: plot_row<uint8_t>(line, x0, src, n, transparent, colour); break;
+            case 8:
+                plot_row<uint8_t>(line, x0, src, n, transparent, colour);
+                break;
             case 15:
-            case 16: plot_row<uint16_t>(line, x0, src, n, transparent, colour); break;
-            case 24: plot_row24(line, x0, src, n, transparent, colour); break;
-            default: plot_row<uint32_t>(line, x0, src, n, transparent, colour); break;
+            case 16:
+                plot_row<uint16_t>(line, x0, src, n, transparent, colour);
+                break;
+            case 24:
+                plot_row24(line, x0, src, n, transparent, colour);
+                break;
+            default:
+                plot_row<uint32_t>(line, x0, src, n, transparent, colour);
+                break;
         }
     }
     bmp_unwrite_line(canvas);

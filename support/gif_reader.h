@@ -25,9 +25,9 @@ struct GifFrame {
     GifPalette palette;
     int image_left = 0;
     int image_top = 0;
-    int delay = 0;         // hundredths of a second
-    int disposal = 0;      // 0 to 7
-    int transparent = -1;  // colour index, -1 = none
+    int delay = 0;            // hundredths of a second
+    int disposal = 0;         // 0 to 7
+    int transparent = -1;     // colour index, -1 = none
     bool interlaced = false;  // how the image was (or is to be) stored
 };
 
@@ -37,9 +37,9 @@ struct GifFile {
     int height = 0;
     int frame_count = 0;
     GifFrame* frames = nullptr;
-    int background = 0;  // colour index from the screen descriptor, never drawn
-    int loop = 0;        // NETSCAPE2.0 repeat count; 0 when absent (-1 = write none)
-    GifPalette palette;  // global table
+    int background = 0;            // colour index from the screen descriptor, never drawn
+    int loop = 0;                  // NETSCAPE2.0 repeat count; 0 when absent (-1 = write none)
+    GifPalette palette;            // global table
     BITMAP* saved_area = nullptr;  // canvas under the last "restore to previous" frame
 };
 

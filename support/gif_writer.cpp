@@ -58,9 +58,7 @@ struct StringTable {
     uint16_t codes[kHashSize];
 
     void clear() { std::memset(keys, 0, sizeof keys); }
-    static unsigned slot_of(int32_t key) {
-        return (static_cast<uint32_t>(key) * 2654435761u) >> (32 - 13);
-    }
+    static unsigned slot_of(int32_t key) { return (static_cast<uint32_t>(key) * 2654435761u) >> (32 - 13); }
     // Code stored for key, or -1.
     int find(int32_t key, unsigned& slot) const {
         slot = slot_of(key);
@@ -155,8 +153,7 @@ int gif_table_bits(int colours) {
     return bits;
 }
 
-void gif_lzw_encode(const uint8_t* indices, size_t count, int min_code_size,
-                    std::vector<uint8_t>& out) {
+void gif_lzw_encode(const uint8_t* indices, size_t count, int min_code_size, std::vector<uint8_t>& out) {
     min_code_size = std::clamp(min_code_size, 2, 8);
     out.push_back(static_cast<uint8_t>(min_code_size));
     const int clear = 1 << min_code_size;

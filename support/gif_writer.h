@@ -30,8 +30,7 @@ int save_gif(const char* filename, const GifFile* gif);
 // LZW-compresses count colour indices (each below 2^min_code_size) and
 // appends the minimum code size byte, the data sub-blocks and the closing
 // zero-length block to out.
-void gif_lzw_encode(const uint8_t* indices, size_t count, int min_code_size,
-                    std::vector<uint8_t>& out);
+void gif_lzw_encode(const uint8_t* indices, size_t count, int min_code_size, std::vector<uint8_t>& out);
 
 // Bits needed for a table of `colours` entries (1 to 8), i.e. the table
 // holds 2^bits entries.

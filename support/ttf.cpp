@@ -108,8 +108,7 @@ unsigned char* copy_rows(const FT_Bitmap& bm, bool one_bit) {
 FT_BitmapGlyph render_copy(FT_Glyph glyph, FT_Render_Mode mode, FT_Glyph& copy) {
     copy = nullptr;
     if (FT_Glyph_Copy(glyph, &copy) != 0) return nullptr;
-    if (copy->format != FT_GLYPH_FORMAT_BITMAP && FT_Glyph_To_Bitmap(&copy, mode, nullptr, 1) != 0)
-        return nullptr;
+    if (copy->format != FT_GLYPH_FORMAT_BITMAP && FT_Glyph_To_Bitmap(&copy, mode, nullptr, 1) != 0) return nullptr;
     if (copy->format != FT_GLYPH_FORMAT_BITMAP) return nullptr;
     return reinterpret_cast<FT_BitmapGlyph>(copy);
 }
@@ -248,7 +247,8 @@ void draw_text(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const c
             const int top = y + typeface->ascent - g.mono_top;
             for (int row = 0; row < g.mono_rows; row++)
                 for (int col = 0; col < g.mono_width; col++)
-                    if (g.mono_pixels[row * g.mono_width + col]) putpixel(bmp, x + g.mono_left + col, top + row, colour);
+                    if (g.mono_pixels[row * g.mono_width + col])
+                        putpixel(bmp, x + g.mono_left + col, top + row, colour);
         } else if (direct && g.grey_present && g.grey_pixels) {
             const int top = y + typeface->ascent - g.grey_top;
             const int left = x + g.grey_left;
@@ -305,8 +305,8 @@ void draw_text(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const c
     if (aa && background == -1) drawing_mode(DRAW_MODE_SOLID, nullptr, 0, 0);
 }
 
-void print_formatted(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, bool aa, Align align,
-                     const char* format, va_list args) {
+void print_formatted(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, bool aa, Align align, const char* format,
+                     va_list args) {
     if (!format) return;
     char buffer[TTF_TEXT_BUFFER];
     uvszprintf(buffer, sizeof buffer, format, args);
@@ -459,12 +459,12 @@ void ttf_forget_glyphs(TtfFont* typeface) {
     for (TtfSizeCache& slot : typeface->sizes) empty_glyphs(slot.glyphs, typeface->glyph_count);
 }
 
-#define TTF_PRINT(name, aa, align)                                                          \
+#define TTF_PRINT(name, aa, align)                                                                 \
     void name(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const char* format, ...) { \
-        va_list args;                                                                       \
-        va_start(args, format);                                                             \
-        print_formatted(bmp, typeface, x, y, colour, aa, align, format, args);                  \
-        va_end(args);                                                                       \
+        va_list args;                                                                              \
+        va_start(args, format);                                                                    \
+        print_formatted(bmp, typeface, x, y, colour, aa, align, format, args);                     \
+        va_end(args);                                                                              \
     }
 TTF_PRINT(ttf_print, false, Align::left)
 TTF_PRINT(ttf_print_aa, true, Align::left)

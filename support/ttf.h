@@ -36,12 +36,12 @@ constexpr int TTF_CACHED_SIZES = 8;
 
 struct TtfFont {
     FT_Face face = nullptr;
-    int size = 0;        // line height asked for by the last successful ttf_set_size
-    int pixel_size = 0;  // FreeType pixel size chosen for it
-    int ascent = 0;      // ascender at that size, whole pixels
+    int size = 0;                     // line height asked for by the last successful ttf_set_size
+    int pixel_size = 0;               // FreeType pixel size chosen for it
+    int ascent = 0;                   // ascender at that size, whole pixels
     unsigned char* memory = nullptr;  // private copy of the font data, if opened from memory
     size_t memory_size = 0;
-    int spacing = 0;  // extra pixels after every advancing glyph, 0 to 4096
+    int spacing = 0;                   // extra pixels after every advancing glyph, 0 to 4096
     GlyphCacheEntry* cache = nullptr;  // the current size's glyphs, one per glyph of the face
     int glyph_count = 0;
     TtfSizeCache sizes[TTF_CACHED_SIZES];

@@ -25,7 +25,8 @@ using pixel_art::trim;
 using pixel_art::where;
 
 constexpr uint32_t id(char a, char b, char c, char d) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
+    return (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) | static_cast<uint32_t>(static_cast<uint8_t>(d));
 }
 
@@ -38,7 +39,7 @@ constexpr uint32_t type_data = id('D', 'A', 'T', 'A');
 constexpr uint32_t property_magic = id('p', 'r', 'o', 'p');
 constexpr uint32_t property_name = id('N', 'A', 'M', 'E');
 
-constexpr int first_char = 32;   // every font holds at least the printable ASCII set
+constexpr int first_char = 32;  // every font holds at least the printable ASCII set
 constexpr int last_char = 126;
 constexpr int max_glyph_side = 255;
 
@@ -175,8 +176,10 @@ bool read_font(const std::string& path, Font& font, std::string& error) {
 std::string font_object(const Font& font) {
     std::vector<std::pair<int, int>> ranges;
     for (const auto& [code, glyph] : font.glyphs) {
-        if (!ranges.empty() && ranges.back().second == code - 1) ranges.back().second = code;
-        else ranges.push_back({code, code});
+        if (!ranges.empty() && ranges.back().second == code - 1)
+            ranges.back().second = code;
+        else
+            ranges.push_back({code, code});
     }
     std::string b;
     put16(b, 0);

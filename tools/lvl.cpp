@@ -36,8 +36,7 @@ struct NamedCode {
     int code;
 };
 constexpr NamedCode plain_codes[] = {
-    {"solid", 11}, {"top", 1},        {"ladder", 17}, {"deadly", 18},
-    {"breakable", 19}, {"goal", 100}, {"zone reset", 99999},
+    {"solid", 11}, {"top", 1}, {"ladder", 17}, {"deadly", 18}, {"breakable", 19}, {"goal", 100}, {"zone reset", 99999},
 };
 // Codes that carry a number: word N gives base + N.
 constexpr NamedCode numbered_codes[] = {
@@ -57,11 +56,11 @@ constexpr EnemyShape enemy_shapes[] = {
     {"blue bear", 12, 35},
 };
 
-constexpr const char* item_names[] = {"heart",      "key",        "silver_key",    "small_jewel",
-                                      "medium_jewel", "large_jewel", "gun",          "turbo_jump",
-                                      "running_shoes", "one_up",     "diamond"};
+constexpr const char* item_names[] = {"heart",         "key",         "silver_key", "small_jewel",
+                                      "medium_jewel",  "large_jewel", "gun",        "turbo_jump",
+                                      "running_shoes", "one_up",      "diamond"};
 
-constexpr const char* door_types[] = {"normal",        "locked",        "unlocked",      "locked silver",
+constexpr const char* door_types[] = {"normal",          "locked",        "unlocked",        "locked silver",
                                       "unlocked silver", "locked secret", "unlocked secret", "exit only"};
 
 struct Where {
@@ -104,10 +103,10 @@ bool parse_int(const std::string& s, int& out) {
 struct Glyph {
     std::string tile[3];  // picture file names of layers 1 to 3, empty for none
     int code = 0;
-    std::string enemy;    // enemy kind name
-    std::string item;     // item kind name
+    std::string enemy;  // enemy kind name
+    std::string item;   // item kind name
     bool spawn = false;
-    int arrive = 0;       // the door whose travellers land here
+    int arrive = 0;  // the door whose travellers land here
     Where defined;
 };
 
@@ -218,9 +217,12 @@ void parse_legend_line(const Where& at, const std::string& line, Look& look) {
     if (eq == std::string::npos) fail(at, "a legend line reads \"C = words, ...\"");
     const std::string key = line.substr(0, eq);
     char c;
-    if (key.size() == 1) c = key[0];
-    else if (key == "space") c = ' ';
-    else fail(at, "a legend key is one character, not \"" + key + "\"");
+    if (key.size() == 1)
+        c = key[0];
+    else if (key == "space")
+        c = ' ';
+    else
+        fail(at, "a legend key is one character, not \"" + key + "\"");
     Glyph g;
     g.defined = at;
     parse_glyph_tokens(at, line.substr(eq + 3), g);
@@ -311,8 +313,10 @@ void Reader::read_file(const std::string& path, bool is_look) {
             if (slash != std::string::npos && !name.empty() && name[0] != '/') name = path.substr(0, slash + 1) + name;
             read_file(name, true);
         } else if (starts_with(line, "title: ")) {
-            if (map) map->title = line.substr(7);
-            else level.title = line.substr(7);
+            if (map)
+                map->title = line.substr(7);
+            else
+                level.title = line.substr(7);
         } else if (starts_with(line, "background: ")) {
             if (map && !map->own_backgrounds) {
                 map->look.backgrounds.clear();
@@ -347,8 +351,8 @@ void Reader::read_file(const std::string& path, bool is_look) {
             const size_t colon = line.find(':');
             DoorSource d;
             d.at = at;
-            if (colon == std::string::npos || !parse_int(trim(line.substr(5, colon - 5)), d.number) ||
-                d.number < 1 || d.number > 999)
+            if (colon == std::string::npos || !parse_int(trim(line.substr(5, colon - 5)), d.number) || d.number < 1 ||
+                d.number > 999)
                 fail(at, "a door line reads \"door N: type | to map M\", N from 1 to 999");
             std::vector<std::string> parts = split(line.substr(colon + 1), '|');
             d.type = parts.empty() ? "" : parts[0];
@@ -425,8 +429,7 @@ std::string compile(LevelSource& level) {
         const int height = static_cast<int>(m.rows.size());
         int width = 0;
         for (const std::string& r : m.rows) width = std::max(width, static_cast<int>(r.size()));
-        if (width > max_width || height > max_height)
-            fail(m.at, "the grid is larger than 400 x 300 cells");
+        if (width > max_width || height > max_height) fail(m.at, "the grid is larger than 400 x 300 cells");
         widths.push_back(width);
         heights.push_back(height);
         // Tile numbers: one per picture, in order of first use in the legend.
@@ -460,7 +463,8 @@ std::string compile(LevelSource& level) {
                     spawn_cy = y;
                 }
                 if (g.arrive) {
-                    if (arrivals.count(g.arrive)) fail(m.row_at[y], "door " + std::to_string(g.arrive) + " lands in two places");
+                    if (arrivals.count(g.arrive))
+                        fail(m.row_at[y], "door " + std::to_string(g.arrive) + " lands in two places");
                     arrivals[g.arrive] = {m.number, x, y};
                 }
                 if (!g.enemy.empty()) {
@@ -491,10 +495,8 @@ std::string compile(LevelSource& level) {
         bool camera_start_given = false;
         for (const std::string& p : m.params) camera_start_given = camera_start_given || starts_with(p, "camera start");
         if (!camera_start_given) {
-            b << "camera start x: "
-              << camera_for(cell_size * spawn_cx, camera_view_w, cell_size * width) << "\n";
-            b << "camera start y: "
-              << camera_for(cell_size * spawn_cy, camera_view_h, cell_size * height) << "\n";
+            b << "camera start x: " << camera_for(cell_size * spawn_cx, camera_view_w, cell_size * width) << "\n";
+            b << "camera start y: " << camera_for(cell_size * spawn_cy, camera_view_h, cell_size * height) << "\n";
         }
         for (const std::string& p : m.look.params) b << p << "\n";
         for (const std::string& p : m.params) b << p << "\n";
@@ -552,8 +554,7 @@ std::string compile(LevelSource& level) {
                 fail(d.at, "door " + std::to_string(d.number) + " leads to map " + std::to_string(to_map) +
                                " but lands in map " + std::to_string(a.map));
         } else if (d.type != "exit only") {
-            fail(d.at, "door " + std::to_string(d.number) + " has no \"arrive " + std::to_string(d.number) +
-                           "\" cell");
+            fail(d.at, "door " + std::to_string(d.number) + " has no \"arrive " + std::to_string(d.number) + "\" cell");
         }
         if (to_map == -1) to_map = home->second;
         out << "new map: " << (to_map == home->second ? 0 : to_map) << "\n";

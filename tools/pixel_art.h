@@ -34,8 +34,8 @@ constexpr int max_side = 4096;
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<Colour> palette;   // index 0 is always the mask colour
-    std::vector<uint8_t> pixels;   // width * height palette indices, row by row
+    std::vector<Colour> palette;  // index 0 is always the mask colour
+    std::vector<uint8_t> pixels;  // width * height palette indices, row by row
 };
 
 inline std::string trim_right(std::string s) {
@@ -67,9 +67,7 @@ inline std::string join_path(const std::string& folder, const std::string& name)
     return folder + name;
 }
 
-inline std::string where(const std::string& file, int line) {
-    return file + ":" + std::to_string(line) + ": ";
-}
+inline std::string where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
 
 // Parses "RRGGBB" (exactly six hex digits).
 inline bool parse_hex_colour(const std::string& text, Colour& out) {
@@ -77,9 +75,12 @@ inline bool parse_hex_colour(const std::string& text, Colour& out) {
     unsigned v[6];
     for (int i = 0; i < 6; ++i) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        if (c >= '0' && c <= '9') v[i] = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') v[i] = static_cast<unsigned>(c - 'a' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            v[i] = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            v[i] = static_cast<unsigned>(c - 'a' + 10);
+        else
+            return false;
     }
     out = {static_cast<uint8_t>(v[0] * 16 + v[1]), static_cast<uint8_t>(v[2] * 16 + v[3]),
            static_cast<uint8_t>(v[4] * 16 + v[5])};
@@ -134,9 +135,8 @@ inline bool read_palette_file(const std::string& path, ColourTable& table, std::
 // Parses pixel-art text. `lines` are the file's lines, `file` its name for
 // messages and `folder` the folder palette paths are relative to.
 // `first_line` is the line number of lines[0] (pieces embedded in other files).
-inline bool parse_picture(const std::vector<std::string>& lines, const std::string& file,
-                          const std::string& folder, Picture& out, std::string& error,
-                          int first_line = 1) {
+inline bool parse_picture(const std::vector<std::string>& lines, const std::string& file, const std::string& folder,
+                          Picture& out, std::string& error, int first_line = 1) {
     ColourTable table;
     table['.'] = mask_colour;
     int scale = 1;
@@ -176,8 +176,8 @@ inline bool parse_picture(const std::vector<std::string>& lines, const std::stri
             char* end = nullptr;
             long n = std::strtol(rest.c_str(), &end, 10);
             if (rest.empty() || *end != '\0' || n < 1 || n > max_scale) {
-                error = where(file, line_no) + "scale must be a whole number from 1 to " +
-                        std::to_string(max_scale) + ", got \"" + rest + "\"";
+                error = where(file, line_no) + "scale must be a whole number from 1 to " + std::to_string(max_scale) +
+                        ", got \"" + rest + "\"";
                 return false;
             }
             scale = static_cast<int>(n);
@@ -209,8 +209,8 @@ inline bool parse_picture(const std::vector<std::string>& lines, const std::stri
     for (; i < lines.size(); ++i) {
         std::string t = trim(lines[i]);
         if (!t.empty() && t[0] != '#') {
-            error = where(file, static_cast<int>(i) + first_line) +
-                    "text after the end of the grid (a blank line ends it)";
+            error =
+                where(file, static_cast<int>(i) + first_line) + "text after the end of the grid (a blank line ends it)";
             return false;
         }
     }
@@ -235,8 +235,8 @@ inline bool parse_picture(const std::vector<std::string>& lines, const std::stri
             if (index_of.count(ch)) continue;
             auto found = table.find(ch);
             if (found == table.end()) {
-                error = where(file, row_lines[r]) + "undefined character '" + std::string(1, ch) +
-                        "' in column " + std::to_string(x + 1);
+                error = where(file, row_lines[r]) + "undefined character '" + std::string(1, ch) + "' in column " +
+                        std::to_string(x + 1);
                 return false;
             }
             // Characters with the same colour as the mask share index 0.

@@ -26,8 +26,7 @@ bool write_gif_picture(const pixel_art::Picture& pic, const std::string& path) {
     BITMAP* bmp = create_bitmap_ex(8, pic.width, pic.height);
     if (!bmp) return false;
     for (int y = 0; y < pic.height; ++y)
-        for (int x = 0; x < pic.width; ++x)
-            bmp->line[y][x] = pic.pixels[static_cast<size_t>(y) * pic.width + x];
+        for (int x = 0; x < pic.width; ++x) bmp->line[y][x] = pic.pixels[static_cast<size_t>(y) * pic.width + x];
     GifFrame frame;
     frame.picture = bmp;
     frame.transparent = 0;  // index 0 is always the mask colour

@@ -144,12 +144,13 @@ bool to_number(const std::string& text, double& out) {
 }
 
 // Reads the numbers of a line (after its key), checking count and range.
-std::vector<double> numbers(const std::vector<std::string>& words, int line, size_t least, size_t most,
-                            double low, double high) {
+std::vector<double> numbers(const std::vector<std::string>& words, int line, size_t least, size_t most, double low,
+                            double high) {
     size_t count = words.size() - 1;
     const std::string& key = words[0];
     if (count < least || count > most) {
-        std::string want = least == most ? std::to_string(least) : std::to_string(least) + " to " + std::to_string(most);
+        std::string want =
+            least == most ? std::to_string(least) : std::to_string(least) + " to " + std::to_string(most);
         throw Failure{line, "`" + key + "` takes " + want + " number(s), got " + std::to_string(count)};
     }
     std::vector<double> out;
@@ -190,16 +191,22 @@ Recipe parse(const std::vector<std::string>& lines) {
             continue;
         }
         if (!voice) {
-            if (key == "rate") recipe.rate = static_cast<int>(numbers(w, line, 1, 1, 8000, 48000)[0]);
-            else if (key == "peak") recipe.peak = numbers(w, line, 1, 1, 0.01, 1.0)[0];
-            else if (key == "seed") recipe.seed = static_cast<uint32_t>(numbers(w, line, 1, 1, 0, 4294967295.0)[0]);
-            else throw Failure{line, "unknown setting `" + key + "` (before the first `voice`: rate, peak, seed)"};
+            if (key == "rate")
+                recipe.rate = static_cast<int>(numbers(w, line, 1, 1, 8000, 48000)[0]);
+            else if (key == "peak")
+                recipe.peak = numbers(w, line, 1, 1, 0.01, 1.0)[0];
+            else if (key == "seed")
+                recipe.seed = static_cast<uint32_t>(numbers(w, line, 1, 1, 0, 4294967295.0)[0]);
+            else
+                throw Failure{line, "unknown setting `" + key + "` (before the first `voice`: rate, peak, seed)"};
             continue;
         }
         Voice& v = *voice;
         if (key == "wave") {
-            static const std::map<std::string, Wave> waves = {{"sine", Wave::sine},   {"square", Wave::square},
-                                                              {"saw", Wave::saw},     {"triangle", Wave::triangle},
+            static const std::map<std::string, Wave> waves = {{"sine", Wave::sine},
+                                                              {"square", Wave::square},
+                                                              {"saw", Wave::saw},
+                                                              {"triangle", Wave::triangle},
                                                               {"noise", Wave::noise}};
             if (w.size() != 2 || !waves.count(w[1]))
                 throw Failure{line, "`wave` is one of sine, square, saw, triangle, noise"};
@@ -211,8 +218,7 @@ Recipe parse(const std::vector<std::string>& lines) {
         } else if (key == "freq") {
             v.freq = sweep(w, line, 0, 20000);
         } else if (key == "curve") {
-            if (w.size() != 2 || (w[1] != "exp" && w[1] != "linear"))
-                throw Failure{line, "`curve` is exp or linear"};
+            if (w.size() != 2 || (w[1] != "exp" && w[1] != "linear")) throw Failure{line, "`curve` is exp or linear"};
             v.exponential = w[1] == "exp";
         } else if (key == "arpeggio") {
             std::vector<double> n = numbers(w, line, 2, 32, 0, 20000);
@@ -274,9 +280,12 @@ Recipe parse(const std::vector<std::string>& lines) {
 
 double envelope(const Voice& v, double t) {
     double level;
-    if (t < v.attack) level = t / v.attack;
-    else if (t < v.attack + v.decay) level = 1.0 - (1.0 - v.sustain) * (t - v.attack) / v.decay;
-    else level = v.sustain;
+    if (t < v.attack)
+        level = t / v.attack;
+    else if (t < v.attack + v.decay)
+        level = 1.0 - (1.0 - v.sustain) * (t - v.attack) / v.decay;
+    else
+        level = v.sustain;
     double release_from = v.length - v.release;
     if (v.release > 0 && t > release_from) level *= std::max(0.0, (v.length - t) / v.release);
     double edge = std::min({1.0, t / edge_fade_seconds, (v.length - t) / edge_fade_seconds});
@@ -285,11 +294,16 @@ double envelope(const Voice& v, double t) {
 
 double oscillator(Wave wave, double phase, double duty, double noise_value) {
     switch (wave) {
-        case Wave::sine: return std::sin(2.0 * pi * phase);
-        case Wave::square: return phase < duty ? 1.0 : -1.0;
-        case Wave::saw: return 2.0 * phase - 1.0;
-        case Wave::triangle: return 1.0 - 4.0 * std::fabs(phase - 0.5);
-        case Wave::noise: return noise_value;
+        case Wave::sine:
+            return std::sin(2.0 * pi * phase);
+        case Wave::square:
+            return phase < duty ? 1.0 : -1.0;
+        case Wave::saw:
+            return 2.0 * phase - 1.0;
+        case Wave::triangle:
+            return 1.0 - 4.0 * std::fabs(phase - 0.5);
+        case Wave::noise:
+            return noise_value;
     }
     return 0.0;
 }

@@ -127,8 +127,10 @@ bool note_frequency(const std::string& token, double& freq) {
     if (token.size() < 2 || token[0] < 'A' || token[0] > 'G') return false;
     int semitone = semitone_of[token[0] - 'A'];
     size_t i = 1;
-    if (token[i] == '#') semitone += 1, ++i;
-    else if (token[i] == 'b') semitone -= 1, ++i;
+    if (token[i] == '#')
+        semitone += 1, ++i;
+    else if (token[i] == 'b')
+        semitone -= 1, ++i;
     if (i + 1 != token.size() || token[i] < '0' || token[i] > '8') return false;
     int octave = token[i] - '0';
     int midi = (octave + 1) * 12 + semitone;
@@ -186,8 +188,10 @@ Tune parse(const std::vector<std::string>& lines) {
         std::vector<std::string> w = split(t);
         const std::string& key = w[0];
         if (key == "instrument") {
-            static const std::map<std::string, Wave> waves = {{"sine", Wave::sine},   {"square", Wave::square},
-                                                              {"saw", Wave::saw},     {"triangle", Wave::triangle},
+            static const std::map<std::string, Wave> waves = {{"sine", Wave::sine},
+                                                              {"square", Wave::square},
+                                                              {"saw", Wave::saw},
+                                                              {"triangle", Wave::triangle},
                                                               {"noise", Wave::noise}};
             if (w.size() != 3 || !waves.count(w[2]))
                 throw Failure{line, "`instrument NAME WAVE`, WAVE one of sine, square, saw, triangle, noise"};
@@ -242,8 +246,7 @@ Tune parse(const std::vector<std::string>& lines) {
             if (p.steps < 0) p.steps = static_cast<int>(row.size());
             if (static_cast<int>(row.size()) != p.steps)
                 throw Failure{p.line, "pattern `" + name + "`: the row of `" + who + "` has " +
-                                          std::to_string(row.size()) + " steps, the others " +
-                                          std::to_string(p.steps)};
+                                          std::to_string(row.size()) + " steps, the others " + std::to_string(p.steps)};
         }
         if (p.steps <= 0) throw Failure{p.line, "pattern `" + name + "` has no steps"};
     }
@@ -272,8 +275,10 @@ std::vector<Note> notes_of(const Tune& tune, const std::string& who) {
             } else {
                 Note n;
                 n.step = base + s;
-                if (token == "x") n.freq = tune.instruments.at(who).pitch;
-                else note_frequency(token, n.freq);
+                if (token == "x")
+                    n.freq = tune.instruments.at(who).pitch;
+                else
+                    note_frequency(token, n.freq);
                 notes.push_back(n);
                 holding = true;
             }
@@ -285,9 +290,12 @@ std::vector<Note> notes_of(const Tune& tune, const std::string& who) {
 
 double envelope(const Instrument& in, double t, double gate) {
     double level;
-    if (t < in.attack) level = t / in.attack;
-    else if (t < in.attack + in.decay) level = 1.0 - (1.0 - in.sustain) * (t - in.attack) / in.decay;
-    else level = in.sustain;
+    if (t < in.attack)
+        level = t / in.attack;
+    else if (t < in.attack + in.decay)
+        level = 1.0 - (1.0 - in.sustain) * (t - in.attack) / in.decay;
+    else
+        level = in.sustain;
     if (t > gate) level = in.release > 0 ? level * std::max(0.0, 1.0 - (t - gate) / in.release) : 0.0;
     double end = gate + in.release;
     double edge = std::min({1.0, t / edge_fade_seconds, (end - t) / edge_fade_seconds});
@@ -309,11 +317,21 @@ void render_note(const Instrument& in, const Note& note, double step_time, int r
         if (in.vibrato_depth > 0) f *= std::pow(2.0, in.vibrato_depth * std::sin(2 * pi * in.vibrato_rate * t) / 12.0);
         double s = 0.0;
         switch (in.wave) {
-            case Wave::sine: s = std::sin(2.0 * pi * phase); break;
-            case Wave::square: s = phase < in.duty ? 1.0 : -1.0; break;
-            case Wave::saw: s = 2.0 * phase - 1.0; break;
-            case Wave::triangle: s = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
-            case Wave::noise: s = random.next(); break;
+            case Wave::sine:
+                s = std::sin(2.0 * pi * phase);
+                break;
+            case Wave::square:
+                s = phase < in.duty ? 1.0 : -1.0;
+                break;
+            case Wave::saw:
+                s = 2.0 * phase - 1.0;
+                break;
+            case Wave::triangle:
+                s = 1.0 - 4.0 * std::fabs(phase - 0.5);
+                break;
+            case Wave::noise:
+                s = random.next();
+                break;
         }
         phase += f / rate;
         phase -= std::floor(phase);

@@ -1,5 +1,7 @@
 // Blending: every pixel written by the packed/vector loops must equal the
 // per-component formula, computed here one pixel at a time.
+#include "support/blend.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <random>
 #include <string>
 
-#include "support/blend.h"
 #include "tests/common/test_support.h"
 
 namespace {
@@ -38,8 +39,7 @@ int ref_sprite(const Format& fm, int s, int d, int factor) {
     if (fm.depth == 32) {
         if (factor >= 255) return s;
         if (factor <= 0) return d;
-        if (factor == 127 || factor == 128)
-            return ((s >> 1) & 0x7F7F7F) + ((d >> 1) & 0x7F7F7F) + (s & d & 0x010101);
+        if (factor == 127 || factor == 128) return ((s >> 1) & 0x7F7F7F) + ((d >> 1) & 0x7F7F7F) + (s & d & 0x010101);
     } else {
         if (factor >= 249) return s;
         if ((factor + 7) / 8 <= 0) return d;
@@ -89,7 +89,7 @@ void use(const Mode& m) {
 }
 
 class Blend : public testing::Test {
-protected:
+  protected:
     void SetUp() override { start_headless_allegro(); }
     void TearDown() override {
         blend_use_vectors = true;
@@ -150,7 +150,9 @@ TEST_F(Blend, RectMatchesTheFormulaForEveryComponentAndFactor) {
             use(mode);
             SCOPED_TRACE(mode.name);
             for (int trial = 0; trial < 24; trial++) {
-                const int colour = trial == 0 ? 0 : trial == 1 ? random_pixel(*fm, rng) | (fm->mask) : random_pixel(*fm, rng);
+                const int colour = trial == 0   ? 0
+                                   : trial == 1 ? random_pixel(*fm, rng) | (fm->mask)
+                                                : random_pixel(*fm, rng);
                 for (int factor = -8; factor <= 260; factor++) {
                     SCOPED_TRACE("depth " + std::to_string(fm->depth) + " factor " + std::to_string(factor) +
                                  " colour " + std::to_string(colour));
@@ -158,7 +160,8 @@ TEST_F(Blend, RectMatchesTheFormulaForEveryComponentAndFactor) {
                     blend_rect(dst.get(), 0, 0, n, 3, colour, factor);
                     for (int y = 0; y < 3; y++)
                         for (int x = 0; x < n; x++)
-                            ASSERT_EQ(getpixel(dst.get(), x, y), ref_rect(*fm, getpixel(base.get(), x, y), colour, factor))
+                            ASSERT_EQ(getpixel(dst.get(), x, y),
+                                      ref_rect(*fm, getpixel(base.get(), x, y), colour, factor))
                                 << x << "," << y;
                 }
             }
@@ -259,8 +262,8 @@ TEST_F(Blend, ClippingUsesTheWholeBitmap) {
                             want = sprite ? ref_sprite(*fm, getpixel(src.get(), xx - x, yy - y), d, factor)
                                           : ref_rect(*fm, d, colour, factor);
                         ASSERT_EQ(getpixel(dst.get(), xx, yy), want)
-                            << (sprite ? "sprite" : "rect") << " at " << xx << "," << yy << " placed " << x << ","
-                            << y << " size " << sw << "x" << sh << " factor " << factor;
+                            << (sprite ? "sprite" : "rect") << " at " << xx << "," << yy << " placed " << x << "," << y
+                            << " size " << sw << "x" << sh << " factor " << factor;
                     }
             }
         }

@@ -12,7 +12,7 @@
 namespace {
 
 class DatafileTool : public ScratchFolder {
-protected:
+  protected:
     std::string tool_name() const override { return "datafile"; }
 };
 
@@ -94,7 +94,7 @@ TEST_F(DatafileTool, ObjectsComeBackInOrderWithTheirContents) {
 
     FONT* f = static_cast<FONT*>(dat.data[1].dat);
     EXPECT_EQ(text_height(f), 3);
-    EXPECT_EQ(text_length(f, "A"), 4);   // three columns and one of spacing
+    EXPECT_EQ(text_length(f, "A"), 4);  // three columns and one of spacing
     EXPECT_EQ(text_length(f, "AA"), 8);
     EXPECT_EQ(ink(f, "AA", 9, 3), (std::vector<std::string>{".#...#...", "#.#.#.#..", "###.###.."}));
 }
@@ -102,7 +102,7 @@ TEST_F(DatafileTool, ObjectsComeBackInOrderWithTheirContents) {
 struct BadList {
     const char* what;
     const char* list;
-    const char* font;  // font.inc
+    const char* font;     // font.inc
     const char* culprit;  // file and line the message must name
 };
 
@@ -146,7 +146,7 @@ std::string game_datafile_path() {
 }
 
 class GameDatafile : public ::testing::Test {
-protected:
+  protected:
     Datafile dat{game_datafile_path()};
     FONT* font_at(int index) const { return static_cast<FONT*>(dat.data[index].dat); }
 };

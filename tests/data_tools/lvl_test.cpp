@@ -11,7 +11,7 @@
 namespace {
 
 class LvlTool : public ScratchFolder {
-protected:
+  protected:
     std::string tool_name() const override { return "lvl"; }
 };
 

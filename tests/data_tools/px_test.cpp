@@ -13,15 +13,15 @@
 namespace {
 
 class PxTool : public ScratchFolder {
-protected:
+  protected:
     std::string tool_name() const override { return "px"; }
 };
 
 struct BadSource {
     const char* what;
     const char* text;
-    int line;               // the line the message must point at
-    const char* mentions;   // a piece of the message
+    int line;              // the line the message must point at
+    const char* mentions;  // a piece of the message
 };
 
 TEST_F(PxTool, FaultsNameTheFileAndLineAndWriteNothing) {

@@ -14,7 +14,7 @@
 namespace {
 
 class SynthTool : public ScratchFolder {
-protected:
+  protected:
     std::string tool_name() const override { return "synth"; }
 };
 
@@ -118,9 +118,9 @@ TEST(GameSounds, EveryCatalogueSampleIsShortLoudUnclippedAndItsOwn) {
     std::vector<std::string> names;
     for (int i = 1; i <= 10; ++i) names.push_back("iso_rock_" + std::to_string(i) + ".wav");
     for (int i = 1; i <= 8; ++i) names.push_back("splat" + std::to_string(i) + ".wav");
-    for (const char* n : {"pop.wav", "pause.wav", "enchant.wav", "unpause.wav", "1-up.wav", "pickup_key.wav",
-                          "use_key.wav", "pickup_coin.wav", "door_open.wav", "door_locked.wav", "ball_bounce.wav",
-                          "crappy_heart_sound.wav"})
+    for (const char* n :
+         {"pop.wav", "pause.wav", "enchant.wav", "unpause.wav", "1-up.wav", "pickup_key.wav", "use_key.wav",
+          "pickup_coin.wav", "door_open.wav", "door_locked.wav", "ball_bounce.wav", "crappy_heart_sound.wav"})
         names.push_back(n);
     std::map<std::string, std::string> seen;  // bytes -> name
     for (const std::string& name : names) {

@@ -2,11 +2,11 @@
 // Runs one of the build-time data tools (build/tools/NAME) on files in a
 // scratch folder and collects its exit status and error text.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/common/test_support.h"
 
@@ -22,8 +22,10 @@ inline std::string tool_path(const std::string& name) {
 inline std::string shell_quote(const std::string& s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -42,7 +44,7 @@ inline ToolRun run_tool(const std::string& name, const std::string& source, cons
 
 // A scratch folder that is removed with everything in it at the end of a test.
 class ScratchFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_headless_allegro();
         dir = make_temp_dir("data_tools");

@@ -13,7 +13,7 @@
 namespace {
 
 class TuneTool : public ScratchFolder {
-protected:
+  protected:
     std::string tool_name() const override { return "tune"; }
 };
 
@@ -106,7 +106,8 @@ TEST_F(TuneTool, MistakesAreNamedWithTheirLine) {
         {"tempo 0\n", ":1: `tempo`: 0 is outside 20 to 400"},
         {"instrument a sine\npattern p\na C4\n", "the tune has no `song` line"},
         {"tempo 20\ninstrument a sine\npattern p\na C4 - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - "
-         "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - "
+         "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - "
+         "- "
          "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\n"
          "song p p p p p p p\n",
          ":5: the song lasts"},

@@ -1,30 +1,29 @@
 // The map editor and the debug overlay, driven through the same key and
 // mouse seam the game reads.
+#include "map/editor.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
-
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "actors/camera.h"
 #include "game/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "map/debug_overlay.h"
-#include "map/editor.h"
-#include "shell/script.h"
 #include "shell/platform.h"
+#include "shell/script.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 
 namespace {
 
 class EditorTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clear_map(current_map);
         current_map.width = 20;
@@ -58,7 +57,10 @@ TEST_F(EditorTest, KeypadStepsOncePerPressAndWraps) {
         int expected;
     };
     const Case cases[] = {
-        {0, KEY_PLUS_PAD, 1}, {19, KEY_PLUS_PAD, 0}, {5, KEY_MINUS_PAD, 4}, {0, KEY_MINUS_PAD, 17},
+        {0, KEY_PLUS_PAD, 1},
+        {19, KEY_PLUS_PAD, 0},
+        {5, KEY_MINUS_PAD, 4},
+        {0, KEY_MINUS_PAD, 17},
     };
     for (const Case& c : cases) {
         editor = MapEditor{};
@@ -176,8 +178,8 @@ TEST_F(EditorTest, CodeGlyphsDrawTheirPictures) {
         int r, g, b;  // a colour the picture must use; r < 0: draws nothing
     };
     const Case cases[] = {
-        {0, -1, 0, 0},          {1, 255, 255, 0},      {11, 255, 255, 0},   {17, 255, 128, 0},
-        {18, 255, 0, 0},        {19, 255, 0, 128},     {100, 255, 0, 0},    {99999, 128, 255, 128},
+        {0, -1, 0, 0},           {1, 255, 255, 0},      {11, 255, 255, 0},    {17, 255, 128, 0},
+        {18, 255, 0, 0},         {19, 255, 0, 128},     {100, 255, 0, 0},     {99999, 128, 255, 128},
         {100003, 128, 255, 255}, {200002, 255, 128, 0}, {300001, 255, 64, 0}, {400001, 64, 255, 0},
         {800004, 255, 255, 128}, {50, -1, 0, 0},        {20, -1, 0, 0},
     };
@@ -192,8 +194,10 @@ TEST_F(EditorTest, CodeGlyphsDrawTheirPictures) {
                 any |= p != 0;
                 if (c.r >= 0 && p == makecol(c.r, c.g, c.b)) found = true;
             }
-        if (c.r < 0) EXPECT_FALSE(any) << c.code;
-        else EXPECT_TRUE(found) << c.code;
+        if (c.r < 0)
+            EXPECT_FALSE(any) << c.code;
+        else
+            EXPECT_TRUE(found) << c.code;
     }
     // The trigger's pole stands 6 pixels above its cell.
     clear_to_color(bmp, 0);
@@ -221,11 +225,12 @@ TEST_F(EditorTest, OverlayMatchesAFullGridWalk) {
         clear_to_color(reference, 0);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x)
-                draw_code_glyph(reference, 16 * x - (int)view_x, 16 * y - (int)view_y,
-                                current_map.cells[x][y].boundary, makecol(255, 255, 0));
+                draw_code_glyph(reference, 16 * x - (int)view_x, 16 * y - (int)view_y, current_map.cells[x][y].boundary,
+                                makecol(255, 255, 0));
         int differing = 0;
         for (int y = 0; y < SCREEN_HEIGHT; ++y)
-            for (int x = 0; x < SCREEN_WIDTH; ++x) differing += getpixel(draw_buffer, x, y) != getpixel(reference, x, y);
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                differing += getpixel(draw_buffer, x, y) != getpixel(reference, x, y);
         EXPECT_EQ(differing, 0) << pos[0] << "," << pos[1];
     }
     destroy_bitmap(reference);

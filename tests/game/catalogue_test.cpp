@@ -16,7 +16,7 @@
 namespace {
 
 class CatalogueTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         executable_path = game_dir() + "/pawbrawl";  // the game as built

@@ -67,13 +67,14 @@ TEST_F(FlowTest, TheDumpListsTheStateInAFixedOrder) {
     bear.body.health = 0;
     level.enemies = {bear};
 
-    EXPECT_EQ(dump(42),
-              "tick 42\nstate 2\nlevel level_1.lv2\nmap 2\nlives 4\nlives_lost 1\nscore 1250\njewels 7\nenemies_alive 1\n"
-              "elapsed_time 900\nfinish_time 880\nlast_kill_time -1\nplayer_x 12.500\nplayer_y -3.250\n"
-              "player_vx 0.100\nplayer_vy 2.000\nplayer_health 17.500\nplayer_on_ground 1\nplayer_ducking 0\n"
-              "player_climbing 0\nplayer_gold_keys 1\nplayer_silver_keys 0\nplayer_has_gun 1\n"
-              "camera_x 64.000\ncamera_y 0.062\n"
-              "music none\nmusic_fade 0\ncampaign_levels 0\ncampaign_time 0\ncampaign_bears 0\n"
-              "campaign_jewels 0\ncampaign_score 0\ncampaign_lives 0\nendings_shown 0\n"
-              "door 3 2\ndoor 9 8\nswitch 5 1\ntrigger 1 0\ntrigger 2 1\nitem 0 2 0\nenemy 0 2022 0 100.500 50.000\n");
+    EXPECT_EQ(
+        dump(42),
+        "tick 42\nstate 2\nlevel level_1.lv2\nmap 2\nlives 4\nlives_lost 1\nscore 1250\njewels 7\nenemies_alive 1\n"
+        "elapsed_time 900\nfinish_time 880\nlast_kill_time -1\nplayer_x 12.500\nplayer_y -3.250\n"
+        "player_vx 0.100\nplayer_vy 2.000\nplayer_health 17.500\nplayer_on_ground 1\nplayer_ducking 0\n"
+        "player_climbing 0\nplayer_gold_keys 1\nplayer_silver_keys 0\nplayer_has_gun 1\n"
+        "camera_x 64.000\ncamera_y 0.062\n"
+        "music none\nmusic_fade 0\ncampaign_levels 0\ncampaign_time 0\ncampaign_bears 0\n"
+        "campaign_jewels 0\ncampaign_score 0\ncampaign_lives 0\nendings_shown 0\n"
+        "door 3 2\ndoor 9 8\nswitch 5 1\ntrigger 1 0\ntrigger 2 1\nitem 0 2 0\nenemy 0 2022 0 100.500 50.000\n");
 }

@@ -1,5 +1,7 @@
 // The campaign's totals over the finished levels and the ending screen that
 // shows them after the last level of the world.
+#include "game/ending.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "game/campaign.h"
-#include "game/ending.h"
 #include "game/game_status.h"
 #include "game/menus.h"
 #include "game/results.h"
@@ -21,7 +22,7 @@
 namespace {
 
 class EndingTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         campaign = CampaignTotals{};
@@ -36,7 +37,8 @@ protected:
             TestLevel lv;
             lv.name = name;
             lv.enemies = {"1 yellow bear (250,150)", "1 yellow bear (280,150)"};
-            lv.items = {"1 small_jewel (100,150)", "1 medium_jewel (120,150)", "1 diamond (140,150)", "1 heart (160,150)"};
+            lv.items = {"1 small_jewel (100,150)", "1 medium_jewel (120,150)", "1 diamond (140,150)",
+                        "1 heart (160,150)"};
             write_level(lv);
         }
         write_world({"one.lv2", "two.lv2"});

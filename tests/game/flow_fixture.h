@@ -24,7 +24,7 @@ struct TestLevel {
 };
 
 class FlowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -1,10 +1,11 @@
 // Frame composition: parallax backgrounds without gaps, the background
 // switch, the message line and the layering per state.
+#include "game/frame.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include "actors/camera.h"
-#include "game/frame.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
 #include "game/resources.h"
@@ -148,9 +149,8 @@ TEST_F(FlowTest, TheHudShowsInPlayButNotOnTheTitleOrUnderOverlays) {
         bool debug, edit, hud;
     };
     const Case cases[] = {
-        {STATE_PLAYING, false, false, true}, {STATE_INTRO, false, false, true},
-        {STATE_FINISHED, false, false, true}, {STATE_TITLE, false, false, false},
-        {STATE_PLAYING, true, false, false}, {STATE_PLAYING, false, true, false},
+        {STATE_PLAYING, false, false, true}, {STATE_INTRO, false, false, true},   {STATE_FINISHED, false, false, true},
+        {STATE_TITLE, false, false, false},  {STATE_PLAYING, true, false, false}, {STATE_PLAYING, false, true, false},
     };
     for (const Case& c : cases) {
         game.state = c.state;

@@ -1,5 +1,7 @@
 // The HUD: hearts cut by health, the staircase of counters, the slide-in,
 // and the banners' timers.
+#include "hud/hud.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include "game/game_status.h"
 #include "game/resources.h"
 #include "hud/banners.h"
-#include "hud/hud.h"
 #include "shell/platform.h"
 #include "support/ttf.h"
 #include "tests/common/test_support.h"
@@ -16,7 +17,7 @@
 namespace {
 
 class HudTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         hud_slide_left = hud_slide_sides = 0;

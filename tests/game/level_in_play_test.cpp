@@ -23,8 +23,8 @@
 #include "map/transitions.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
-#include "shell/script.h"
 #include "shell/platform.h"
+#include "shell/script.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 #include "tests/game/flow_fixture.h"
@@ -64,7 +64,7 @@ std::string dumped_level() {
 }
 
 class LevelInPlayTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         for (const char* name : {"title_screen_level.lv2", "one.lv2", "two.lv2", "solo.lv2"})

@@ -1,11 +1,12 @@
 // The title and pause menus: moving, wrapping, choosing, and the shared
 // re-arm flags that make a held key act once.
+#include "game/menus.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include "actors/player.h"
 #include "game/game_status.h"
-#include "game/menus.h"
 #include "game/tick.h"
 #include "level/world.h"
 #include "shell/input.h"
@@ -44,9 +45,8 @@ TEST_F(FlowTest, MenuSelectionWrapsAtBothEnds) {
         int to;
     };
     const Case cases[] = {
-        {MENU_TITLE, 1, UP, 4},   {MENU_TITLE, 4, DOWN, 1}, {MENU_TITLE, 2, DOWN, 3},
-        {MENU_TITLE, 3, UP, 2},   {MENU_PAUSE, 3, DOWN, 1}, {MENU_PAUSE, 1, UP, 3},
-        {MENU_PAUSE, 1, DOWN, 2},
+        {MENU_TITLE, 1, UP, 4},   {MENU_TITLE, 4, DOWN, 1}, {MENU_TITLE, 2, DOWN, 3}, {MENU_TITLE, 3, UP, 2},
+        {MENU_PAUSE, 3, DOWN, 1}, {MENU_PAUSE, 1, UP, 3},   {MENU_PAUSE, 1, DOWN, 2},
     };
     for (const Case& c : cases) {
         game = GameStatus{};
@@ -125,7 +125,7 @@ TEST_F(FlowTest, ConfirmAndJumpTogetherChooseOnceAndEachActsAgainOnlyAfterItsRel
         bool confirm, jump, chosen;
     };
     const Tick ticks[] = {
-        {false, false, false}, {true, true, true},  {true, true, false}, {false, true, false},
+        {false, false, false}, {true, true, true},    {true, true, false}, {false, true, false},
         {true, true, true},    {false, false, false}, {false, true, true}, {true, false, true},
     };
     int n = 0;

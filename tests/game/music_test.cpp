@@ -1,13 +1,14 @@
 // The music: which track the game wants, the level's look deciding its
 // track, the fades between tracks, the silence of the results screen and
 // the music volume.
+#include "game/music.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/game_status.h"
-#include "game/music.h"
 #include "level/map.h"
 #include "shell/settings.h"
 #include "tests/game/flow_fixture.h"
@@ -15,7 +16,7 @@
 namespace {
 
 class MusicTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         reset_music();
@@ -47,11 +48,11 @@ TEST_F(MusicTest, BackgroundPicturesNameTheirLook) {
         MusicTrack track;
     };
     const Case cases[] = {
-        {"hill_3.bmp", MusicTrack::meadow},   {"meadow_far.bmp", MusicTrack::meadow},
-        {"cave.bmp", MusicTrack::cave},       {"cave_crystals.bmp", MusicTrack::cave},
-        {"forest.bmp", MusicTrack::cave},     {"castle_towers.bmp", MusicTrack::castle},
+        {"hill_3.bmp", MusicTrack::meadow},     {"meadow_far.bmp", MusicTrack::meadow},
+        {"cave.bmp", MusicTrack::cave},         {"cave_crystals.bmp", MusicTrack::cave},
+        {"forest.bmp", MusicTrack::cave},       {"castle_towers.bmp", MusicTrack::castle},
         {"snow_hills.bmp", MusicTrack::castle}, {"clouds.bmp", MusicTrack::none},
-        {"mountains.bmp", MusicTrack::none},  {"", MusicTrack::none},
+        {"mountains.bmp", MusicTrack::none},    {"", MusicTrack::none},
         {"my_snow.bmp", MusicTrack::none},  // the look word starts the name
     };
     for (const Case& c : cases) EXPECT_EQ(track_for_background(c.picture), c.track) << c.picture;

@@ -2,6 +2,8 @@
 // it (a key in use elsewhere is refused with a message), volumes step with a
 // sample, "restore defaults", every change saved at once; and in play a
 // remapped jump key jumps while the old one does not.
+#include "game/options_screen.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -10,14 +12,13 @@
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/menus.h"
-#include "game/options_screen.h"
 #include "game/resources.h"
 #include "game/sounds.h"
 #include "game/tick.h"
 #include "shell/input.h"
+#include "shell/platform.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/platform.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@ namespace {
 
 // Silent stand-ins for the samples these tests listen for.
 class PlayerSoundTest : public FlowTest {
-protected:
+  protected:
     void SetUp() override {
         FlowTest::SetUp();
         for (SAMPLE** slot : slots) {
@@ -51,9 +51,16 @@ protected:
         return names;
     }
     const std::vector<SAMPLE**> slots = {
-        &jump_sample,         &hurt_sample,         &death_sample,   &finish_sample,
-        &menu_move_sample,    &pickup_heart_sample, &pickup_silver_key_sample,
-        &pickup_gun_sample,   &pickup_turbo_sample, &pickup_shoes_sample,
+        &jump_sample,
+        &hurt_sample,
+        &death_sample,
+        &finish_sample,
+        &menu_move_sample,
+        &pickup_heart_sample,
+        &pickup_silver_key_sample,
+        &pickup_gun_sample,
+        &pickup_turbo_sample,
+        &pickup_shoes_sample,
     };
 };
 

@@ -1,13 +1,14 @@
 // The results screen: the time text, the lines appearing 62 ticks apart,
 // the prompt and the move to the next level.
+#include "game/results.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "game/game_status.h"
-#include "game/results.h"
 #include "game/ending.h"
+#include "game/game_status.h"
 #include "level/level.h"
 #include "level/world.h"
 #include "shell/waits.h"
@@ -19,9 +20,8 @@ TEST(TimeText, MinutesSecondsAndHundredths) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "0:00:00"},      {5, "0:00:05"},       {100, "0:01:00"},      {5999, "0:59:99"},
-        {6000, "1:00:00"},   {12345, "2:03:45"},   {59999, "9:59:99"},    {600000, "100:00:00"},
-        {360099, "60:00:99"},
+        {0, "0:00:00"},     {5, "0:00:05"},     {100, "0:01:00"},      {5999, "0:59:99"},    {6000, "1:00:00"},
+        {12345, "2:03:45"}, {59999, "9:59:99"}, {600000, "100:00:00"}, {360099, "60:00:99"},
     };
     for (const Case& c : cases) EXPECT_EQ(time_text(c.t), c.text) << c.t;
 }

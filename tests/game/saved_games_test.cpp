@@ -2,6 +2,8 @@
 // reported and never played from, finishing a level saves the progress with
 // its best time and medal, a new game asks for a slot when all are used, and
 // the load screen continues a campaign. Also the player's own level folder.
+#include "game/saved_games.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,13 +16,12 @@
 #include "game/load_screen.h"
 #include "game/menus.h"
 #include "game/results.h"
-#include "game/saved_games.h"
 #include "level/level.h"
 #include "level/level_files.h"
 #include "level/world.h"
 #include "shell/input.h"
-#include "shell/settings.h"
 #include "shell/platform.h"
+#include "shell/settings.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
 #include "tests/game/flow_fixture.h"
@@ -101,8 +102,8 @@ TEST(SavedGames, MedalsAndBestTimes) {
     struct Case {
         int32_t time;
         Medal medal;
-    } cases[] = {{999, MEDAL_GOLD},     {1000, MEDAL_GOLD},    {1001, MEDAL_SILVER},
-                 {2000, MEDAL_SILVER},  {3000, MEDAL_BRONZE},  {3001, MEDAL_NONE}};
+    } cases[] = {{999, MEDAL_GOLD},    {1000, MEDAL_GOLD},   {1001, MEDAL_SILVER},
+                 {2000, MEDAL_SILVER}, {3000, MEDAL_BRONZE}, {3001, MEDAL_NONE}};
     for (const Case& c : cases) EXPECT_EQ(medal_for(c.time, 1000, 2000, 3000), c.medal) << c.time;
     EXPECT_EQ(medal_for(5, LEVEL_TIME_DEFAULT, LEVEL_TIME_DEFAULT, LEVEL_TIME_DEFAULT), MEDAL_NONE)
         << "a level without medal times gives none";

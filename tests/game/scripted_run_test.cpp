@@ -19,9 +19,8 @@ std::vector<std::string> dump_lines(const std::string& level, const std::string&
     const std::string dir = make_temp_dir("flowrun");
     const std::string script_file = dir + "/script.txt";
     write_file_bytes(script_file, script);
-    const std::string command = "'" + game_dir() + "/pawbrawl' --headless --seed 1 --level " + level +
-                                " --script '" + script_file + "' --ticks " + std::to_string(ticks) +
-                                " --dump - 2>/dev/null";
+    const std::string command = "'" + game_dir() + "/pawbrawl' --headless --seed 1 --level " + level + " --script '" +
+                                script_file + "' --ticks " + std::to_string(ticks) + " --dump - 2>/dev/null";
     std::vector<std::string> lines;
     FILE* out = popen(command.c_str(), "r");
     if (!out) return lines;
@@ -183,8 +182,8 @@ TEST(ScriptedRun, TheFirstLevelCanBeFinished) {
     EXPECT_EQ(second_stomp["score"], std::to_string(2 * YELLOW_BEAR_KILL_VALUE));
 
     auto on_bridge = run_game("level_1.lv2", LEVEL_ONE_RUN, 660);
-    EXPECT_EQ(on_bridge["player_gold_keys"], "1");  // the key from the planks
-    EXPECT_EQ(on_bridge["switch 1"], "1");          // the lever was passed
+    EXPECT_EQ(on_bridge["player_gold_keys"], "1");        // the key from the planks
+    EXPECT_EQ(on_bridge["switch 1"], "1");                // the lever was passed
     EXPECT_GT(std::stof(on_bridge["player_x"]), 704.0f);  // over the spike pit...
     EXPECT_LT(std::stof(on_bridge["player_x"]), 880.0f);
     EXPECT_EQ(on_bridge["player_y"], "154.000");  // ...standing on the bridge
@@ -196,7 +195,7 @@ TEST(ScriptedRun, TheFirstLevelCanBeFinished) {
     // At the flag a few ticks before the last bear comes by.
     auto finished = run_game("level_1.lv2", LEVEL_ONE_RUN, 1140);
     EXPECT_EQ(finished["state"], "2");
-    EXPECT_EQ(finished["lives"], "4");  // the one-up on the way
+    EXPECT_EQ(finished["lives"], "4");               // the one-up on the way
     EXPECT_EQ(finished["player_health"], "30.000");  // no bear ever touched the player
     EXPECT_EQ(finished["enemies_alive"], "3");       // the bear in the pit and the two jumped over
     EXPECT_EQ(alive_flag(finished, 3), "1");
@@ -264,9 +263,7 @@ struct ShippedLevel {
 };
 
 constexpr ShippedLevel SHIPPED_LEVELS[] = {
-    {"level_1.lv2", 5},
-    {"level_2.lv2", 5},
-    {"title_screen_level.lv2", 0},  // no bears on purpose
+    {"level_1.lv2", 5}, {"level_2.lv2", 5}, {"title_screen_level.lv2", 0},  // no bears on purpose
 };
 
 TEST(ShippedLevels, EveryBearStandsOnTheGround) {

@@ -1,18 +1,19 @@
 // The sound effects: volume, pan and frequency, and the random choices that
 // never repeat one of the last two samples.
+#include "game/sounds.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/resources.h"
-#include "game/sounds.h"
 #include "tests/common/test_support.h"
 
 namespace {
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_headless_allegro();
         reset_sound_memory();
@@ -71,15 +72,14 @@ TEST_F(SoundTest, FewSplatsStillEndTheChoice) {
         std::vector<int> picks;
     };
     const Case cases[] = {
-        {0, {-1, -1, -1}},
-        {1, {0, 0, 0}},
-        {2, {1, 0, 1, 0}},  // they take turns
+        {0, {-1, -1, -1}}, {1, {0, 0, 0}}, {2, {1, 0, 1, 0}},  // they take turns
     };
     for (const Case& c : cases) {
         reset_sound_memory();
         splat_samples.clear();
         for (int i = 0; i < c.loaded; ++i) splat_samples.push_back(make());
-        for (size_t i = 0; i < c.picks.size(); ++i) EXPECT_EQ(choose_splat(), c.picks[i]) << c.loaded << " splats, call " << i;
+        for (size_t i = 0; i < c.picks.size(); ++i)
+            EXPECT_EQ(choose_splat(), c.picks[i]) << c.loaded << " splats, call " << i;
     }
 }
 

@@ -1,5 +1,7 @@
 // The logic tick: state changes, the clock around pauses, effects that
 // freeze the world, the finish and losing lives.
+#include "game/tick.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -10,17 +12,16 @@
 #include "actors/player.h"
 #include "game/game_status.h"
 #include "game/level_flow.h"
-#include "game/tick.h"
 #include "gameplay/particles.h"
 #include "gameplay/triggers.h"
-#include "map/editor.h"
+#include "level/level.h"
 #include "level/map.h"
+#include "map/editor.h"
+#include "shell/input.h"
+#include "shell/platform.h"
+#include "shell/script.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
-#include "level/level.h"
-#include "shell/input.h"
-#include "shell/script.h"
-#include "shell/platform.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(FlowTest, TouchingTheExitFinishesOnce) {
     lv.enemies = {"1 yellow bear (250,150)", "1 yellow bear (280,150)"};
     load_test_level(lv);
     start_playing();
-    game.enemies_alive = 1;  // one of the two is down
+    game.enemies_alive = 1;    // one of the two is down
     game.elapsed_time = 1234;  // the level time as the last tick left it
     clock_ticks.store(1234);
     run_tick();

@@ -63,8 +63,8 @@ TEST_F(BadInputTest, BearsInWallsOrFarOutsideTheMapNeverCrashOrHang) {
         EXPECT_GE(e.body.x, 0);
         EXPECT_LE(e.body.x + e.body.width, 16 * 40 - 1);
     }
-    const int alive = static_cast<int>(std::count_if(level.enemies.begin(), level.enemies.end(),
-                                                     [](const Enemy& e) { return enemy_alive(e); }));
+    const int alive = static_cast<int>(
+        std::count_if(level.enemies.begin(), level.enemies.end(), [](const Enemy& e) { return enemy_alive(e); }));
     EXPECT_EQ(game.enemies_alive, alive);
     put_player(100, 100);
     player.vy = 3;

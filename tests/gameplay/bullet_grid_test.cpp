@@ -52,8 +52,8 @@ TEST_F(BulletGridTest, SameOutcomeAsTestingEveryPair) {
         }
         const int shots = 1 + std::rand() % 200;
         for (int i = 0; i < shots; ++i)
-            bullets.push_back({float(std::rand() % 560 - 40), float(std::rand() % 420 - 40), 2.0f, -1.0f,
-                               std::rand() % 10 != 0});
+            bullets.push_back(
+                {float(std::rand() % 560 - 40), float(std::rand() % 420 - 40), 2.0f, -1.0f, std::rand() % 10 != 0});
         game.enemies_alive = static_cast<int32_t>(level.enemies.size());
 
         const std::vector<Enemy> start_bears = level.enemies;

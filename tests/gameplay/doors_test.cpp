@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t DOOR1 = DOOR_BASE + 1;
 
 class DoorTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         // Door 1 covers cells 5..6 x 5..7 (pixels 80..111 x 80..127).

@@ -1,7 +1,7 @@
 // Enemy bears: landing, walking, ledges by kind, walls, map edges, levers,
 // frozen bears of other maps, falling out of the map, blinking and mirroring.
-#include "tests/gameplay/gameplay_world.h"
 #include "shell/platform.h"
+#include "tests/gameplay/gameplay_world.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ BITMAP* solid_bitmap(int w, int h, int colour) {
 }
 
 struct BearImages {
-    BITMAP** slots[7] = {&yellow_bear1_image, &yellow_bear2_image, &brown_bear1_image, &brown_bear2_image,
+    BITMAP** slots[7] = {&yellow_bear1_image, &yellow_bear2_image, &brown_bear1_image,   &brown_bear2_image,
                          &blue_bear1_image,   &blue_bear2_image,   &blue_bear_jump_image};
     BITMAP* saved[7];
     BearImages() {

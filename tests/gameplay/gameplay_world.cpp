@@ -9,12 +9,28 @@ int plays_seen = 0;
 }
 
 SoundSpy::SoundSpy()
-    : globals_{&pop_sample,       &pause_sample,       &enchant_sample,     &unpause_sample,
-               &one_up_sample,    &pickup_key_sample,  &use_key_sample,     &pickup_coin_sample,
-               &door_open_sample, &door_locked_sample, &ball_bounce_sample, &heart_sample,
-               &jump_sample,      &hurt_sample,        &death_sample,       &finish_sample,
-               &menu_move_sample, &pickup_heart_sample, &pickup_silver_key_sample, &pickup_gun_sample,
-               &pickup_turbo_sample, &pickup_shoes_sample} {
+    : globals_{&pop_sample,
+               &pause_sample,
+               &enchant_sample,
+               &unpause_sample,
+               &one_up_sample,
+               &pickup_key_sample,
+               &use_key_sample,
+               &pickup_coin_sample,
+               &door_open_sample,
+               &door_locked_sample,
+               &ball_bounce_sample,
+               &heart_sample,
+               &jump_sample,
+               &hurt_sample,
+               &death_sample,
+               &finish_sample,
+               &menu_move_sample,
+               &pickup_heart_sample,
+               &pickup_silver_key_sample,
+               &pickup_gun_sample,
+               &pickup_turbo_sample,
+               &pickup_shoes_sample} {
     for (int i = 0; i < COUNT; ++i) {
         saved_[i] = *globals_[i];
         slots_[i] = create_sample(8, 0, 11025, 4);

@@ -25,10 +25,11 @@
 // Every sample the gameplay plays, replaced by a silent one for the test's
 // length and put back afterwards.
 class SoundSpy {
-public:
+  public:
     SoundSpy();
     ~SoundSpy();
-private:
+
+  private:
     static constexpr int COUNT = 22;
     SAMPLE** globals_[COUNT];
     SAMPLE* saved_[COUNT];
@@ -38,7 +39,7 @@ private:
 };
 
 class GameplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -82,8 +82,8 @@ TEST_F(ItemTest, DiamondIsCountedAsAPileOfJewels) {
 
 TEST_F(ItemTest, ItemsOfOtherMapsAndItemsOutOfReachStay) {
     PowerUp& elsewhere = place_item(POWERUP_HEART, 100, 100, 2);
-    PowerUp& far = place_item(POWERUP_HEART, 95 + 14 + 12 + 1, 100);  // box edge one pixel beyond the player
-    PowerUp& touching = place_item(POWERUP_HEART, 95 + 14 + 12, 100);     // box edge on the player's edge
+    PowerUp& far = place_item(POWERUP_HEART, 95 + 14 + 12 + 1, 100);   // box edge one pixel beyond the player
+    PowerUp& touching = place_item(POWERUP_HEART, 95 + 14 + 12, 100);  // box edge on the player's edge
     stand_on_item_spot();
     collect_items();
     EXPECT_TRUE(elsewhere.active);
@@ -183,8 +183,11 @@ TEST_F(ItemTest, ShineBandLightsJewelsInThreeStepsAndWraps) {
         float glint;
         int colour;
     };
-    const Case cases[] = {{85, frame_colour[0]}, {70, frame_colour[1]}, {45, frame_colour[2]},
-                          {101, makecol_depth(16, 10, 10, 10)}, {30, makecol_depth(16, 10, 10, 10)}};
+    const Case cases[] = {{85, frame_colour[0]},
+                          {70, frame_colour[1]},
+                          {45, frame_colour[2]},
+                          {101, makecol_depth(16, 10, 10, 10)},
+                          {30, makecol_depth(16, 10, 10, 10)}};
     view_x = 480;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glint);

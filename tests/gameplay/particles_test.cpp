@@ -2,8 +2,8 @@
 // reveal and the effect test keys.
 #include <cmath>
 
-#include "shell/script.h"
 #include "shell/platform.h"
+#include "shell/script.h"
 #include "tests/gameplay/gameplay_world.h"
 
 namespace {

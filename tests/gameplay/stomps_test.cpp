@@ -179,9 +179,7 @@ TEST_F(StompTest, OverlapCountsTouchingEdges) {
         {24, 0, 30, 47, true},   // touching the right edge
         {25, 0, 30, 47, false},  // one pixel beyond
         {0, 47, 10, 60, true},   // touching the bottom-left corner
-        {0, 48, 10, 60, false},
-        {0, 0, 9, 60, false},
-        {0, 0, 10, 9, false},
+        {0, 48, 10, 60, false}, {0, 0, 9, 60, false}, {0, 0, 10, 9, false},
     };
     for (const Case& c : cases) EXPECT_EQ(player_overlaps(c.l, c.t, c.r, c.b), c.overlap) << c.l << "," << c.t;
 }

@@ -1,6 +1,7 @@
 // The gameplay inside whole logic ticks: the scenes that freeze the world,
 // shooting a bear, and a stomp closed by landing.
 #include "game/tick.h"
+
 #include "tests/gameplay/gameplay_world.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 constexpr int FLOOR_ROW = 10;
 
 class TickTest : public GameplayTest {
-protected:
+  protected:
     void SetUp() override {
         GameplayTest::SetUp();
         fill_row(FLOOR_ROW, 0, 39);

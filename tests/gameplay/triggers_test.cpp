@@ -7,7 +7,7 @@
 namespace {
 
 class TriggerTest : public GameplayTest {
-protected:
+  protected:
     // Triggers 1, 2 and 3 in a row of the map, collected at the level start.
     void three_triggers() {
         set_cell(12, 8, TRIGGER_BASE + 3);
@@ -79,11 +79,7 @@ TEST_F(TriggerTest, ATriggerLitOutOfOrderDarkensThemAll) {
         bool kept;
     };
     const Case cases[] = {
-        {{2}, false},
-        {{1, 3}, false},
-        {{1, 2}, true},
-        {{1}, true},
-        {{}, true},
+        {{2}, false}, {{1, 3}, false}, {{1, 2}, true}, {{1}, true}, {{}, true},
     };
     for (const Case& c : cases) {
         for (Trigger& t : trigger_set.triggers) t.on = false;
@@ -166,7 +162,7 @@ TEST_F(TriggerTest, EverySolutionKindOpensItsDoorOnlyWhenMet) {
 TEST_F(TriggerTest, TriggerAllWithoutTriggersOpensAtOnceAndSolutionZeroNever) {
     secret_door(SOLUTION_TRIGGER_ALL);
     place_door(2, DOOR_LOCKED_SECRET, SOLUTION_NONE);
-    place_door(3, DOOR_LOCKED_SECRET, 5);        // no such solution
+    place_door(3, DOOR_LOCKED_SECRET, 5);         // no such solution
     place_door(4, DOOR_LOCKED_SECRET, 3000 + 1);  // beyond the chain range
     build_triggers();
     check_solutions();

@@ -117,8 +117,7 @@ struct GifBuilder {
     }
     // Code stream written code by code at the given widths, for streams no
     // sound encoder would make. Appends the code size byte and sub-blocks.
-    GifBuilder& codes(int code_size, const std::vector<std::pair<int, int>>& code_width,
-                      bool terminate = true) {
+    GifBuilder& codes(int code_size, const std::vector<std::pair<int, int>>& code_width, bool terminate = true) {
         u8(code_size);
         std::vector<uint8_t> packed;
         uint32_t acc = 0;

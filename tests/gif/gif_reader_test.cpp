@@ -1,5 +1,7 @@
 // The GIF reader: what load_bitmap gives for well-formed files of every
 // kind the format allows, and that malformed files fail cleanly.
+#include "support/gif_reader.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/gif_reader.h"
 #include "support/gif_writer.h"
 #include "tests/common/test_support.h"
 #include "tests/gif/gif_builder.h"
@@ -67,7 +68,7 @@ void expect_mask_outside(BITMAP* bmp, int left, int top, int w, int h) {
 }
 
 class GifReader : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_headless_allegro();
         install_gif_format();
@@ -116,8 +117,7 @@ TEST_F(GifReader, ImagePartlyOffScreenIsCutAtTheCanvasEdge) {
     auto bmp = load(gif.bytes);
     ASSERT_NE(bmp, nullptr);
     for (int y = 4; y < 8; y++)
-        for (int x = 5; x < 8; x++)
-            ASSERT_EQ(getpixel(bmp.get(), x, y), colour16(colours[pic[(y - 4) * 6 + (x - 5)]]));
+        for (int x = 5; x < 8; x++) ASSERT_EQ(getpixel(bmp.get(), x, y), colour16(colours[pic[(y - 4) * 6 + (x - 5)]]));
     expect_mask_outside(bmp.get(), 5, 4, 3, 4);
 }
 
@@ -194,8 +194,7 @@ TEST_F(GifReader, AnimationsComposeToTheirFinalPicture) {
                 int want = kMask16;
                 const bool in_first = x >= 1 && x < 7 && y >= 1 && y < 7;
                 const bool in_second = x >= 2 && x < 4 && y >= 2 && y < 4;
-                if (in_first && disposal != 2 && disposal != 3)
-                    want = colour16(colours[first[(y - 1) * 6 + (x - 1)]]);
+                if (in_first && disposal != 2 && disposal != 3) want = colour16(colours[first[(y - 1) * 6 + (x - 1)]]);
                 if (in_second && second[(y - 2) * 2 + (x - 2)] != 1)
                     want = colour16(colours[second[(y - 2) * 2 + (x - 2)]]);
                 ASSERT_EQ(getpixel(bmp.get(), x, y), want) << x << "," << y;
@@ -279,8 +278,10 @@ TEST_F(GifReader, CodeStreamRules) {
         {"no leading clear", {{3, 3}, {2, 3}, {1, 3}, {0, 4}, {5, 4}}, true, {3, 2, 1, 0}},
         {"repeat of the string being defined", {{4, 3}, {2, 3}, {6, 3}, {3, 3}, {5, 4}}, true, {2, 2, 2, 3}},
         {"end code early leaves index 0", {{4, 3}, {3, 3}, {5, 3}}, true, {3, 0, 0, 0}},
-        {"pixels past the picture are dropped", {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {1, 4}, {2, 4}, {3, 4}, {5, 4}},
-         true, {1, 2, 3, 1}},
+        {"pixels past the picture are dropped",
+         {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {1, 4}, {2, 4}, {3, 4}, {5, 4}},
+         true,
+         {1, 2, 3, 1}},
         {"clear in the middle restarts the table", {{4, 3}, {1, 3}, {4, 3}, {6, 3}, {5, 3}}, false, {}},
         {"clear then plain codes", {{4, 3}, {1, 3}, {2, 3}, {4, 3}, {3, 3}, {0, 3}, {5, 3}}, true, {1, 2, 3, 0}},
         {"code beyond the table", {{4, 3}, {1, 3}, {7, 3}, {5, 3}}, false, {}},

@@ -1,5 +1,7 @@
 // The GIF writer, checked by reading its files back pixel for pixel: the
 // data tools make all of the game's art through save_bitmap.
+#include "support/gif_writer.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "support/gif_reader.h"
-#include "support/gif_writer.h"
 #include "tests/common/test_support.h"
 
 namespace {
@@ -26,7 +27,7 @@ using GifPtr = std::unique_ptr<GifFile, GifDeleter>;
 constexpr int kMask16 = 0xF81F;
 
 class GifWriter : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_headless_allegro();
         install_gif_format();
@@ -43,9 +44,15 @@ void fill_mixed(BITMAP* bmp, int colours, unsigned seed) {
             seed = seed * 1664525u + 1013904223u;
             int v;
             switch ((y / 7 + x / 13) % 3) {
-                case 0: v = (seed >> 20) % colours; break;
-                case 1: v = (x / 5) % colours; break;
-                default: v = (y * 3) % colours; break;
+                case 0:
+                    v = (seed >> 20) % colours;
+                    break;
+                case 1:
+                    v = (x / 5) % colours;
+                    break;
+                default:
+                    v = (y * 3) % colours;
+                    break;
             }
             bmp->line[y][x] = static_cast<uint8_t>(v);
         }
@@ -58,9 +65,9 @@ TEST_F(GifWriter, EightBitRoundTripKeepsEveryPixelAndThePalette) {
     for (Size s : {Size{1, 1}, Size{2, 1}, Size{1, 3}, Size{17, 5}, Size{255, 2}, Size{320, 240}, Size{1024, 700}}) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         PALETTE pal;
-        for (int i = 0; i < 256; i++) pal[i] = RGB{static_cast<unsigned char>((i * 7) & 63),
-                                                   static_cast<unsigned char>((i * 13 + 5) & 63),
-                                                   static_cast<unsigned char>((63 - i) & 63), 0};
+        for (int i = 0; i < 256; i++)
+            pal[i] = RGB{static_cast<unsigned char>((i * 7) & 63), static_cast<unsigned char>((i * 13 + 5) & 63),
+                         static_cast<unsigned char>((63 - i) & 63), 0};
         pal[5] = RGB{63, 0, 63, 0};    // magenta: transparent
         pal[200] = RGB{63, 0, 63, 0};  // a second magenta entry is transparent too
         BitmapPtr src(create_bitmap_ex(8, s.w, s.h));
@@ -83,8 +90,7 @@ TEST_F(GifWriter, EightBitRoundTripKeepsEveryPixelAndThePalette) {
             for (int x = 0; x < s.w; x++) {
                 const RGB& c = pal[src->line[y][x]];
                 const bool magenta = c.r == 63 && c.g == 0 && c.b == 63;
-                const int want = magenta ? kMask16
-                                         : makecol16(_rgb_scale_6[c.r], _rgb_scale_6[c.g], _rgb_scale_6[c.b]);
+                const int want = magenta ? kMask16 : makecol16(_rgb_scale_6[c.r], _rgb_scale_6[c.g], _rgb_scale_6[c.b]);
                 ASSERT_EQ(getpixel(loaded.get(), x, y), want) << x << "," << y;
             }
     }
@@ -251,8 +257,7 @@ TEST_F(GifWriter, EncoderStreamsDecodeToTheirInput) {
         ASSERT_NE(back, nullptr);
         ASSERT_EQ(back->frame_count, 1);
         BITMAP* pic = back->frames[0].picture;
-        for (size_t i = 0; i < c.indices.size(); i++)
-            ASSERT_EQ(pic->line[i / c.width][i % c.width], c.indices[i]) << i;
+        for (size_t i = 0; i < c.indices.size(); i++) ASSERT_EQ(pic->line[i / c.width][i % c.width], c.indices[i]) << i;
     }
 }
 

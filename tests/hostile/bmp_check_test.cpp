@@ -1,6 +1,8 @@
 // Hostile BMP headers never reach Allegro's loader: each is refused with a
 // reason, and a level whose tile is such a file loads with the missing-tile
 // picture in its place.
+#include "support/bmp_check.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "level/level.h"
 #include "level/map.h"
 #include "map/tiles.h"
-#include "support/bmp_check.h"
 #include "tests/level/level_test_support.h"
 
 namespace {
@@ -31,8 +32,8 @@ struct Header {
     uint32_t bits = 24;
     uint32_t compression = 0;
     uint32_t info_size = 40;
-    int64_t offset = -1;     // -1: right after the headers
-    int64_t pixels = -1;     // bytes of pixel data written; -1: what the size needs
+    int64_t offset = -1;  // -1: right after the headers
+    int64_t pixels = -1;  // bytes of pixel data written; -1: what the size needs
 };
 
 std::string bmp(const Header& h) {
@@ -89,22 +90,69 @@ TEST(BmpCheck, HostileHeadersAreRefusedWithAReason) {
         return x;
     };
     const Case cases[] = {
-        {"0x7fffffff x 1", bmp(h([](Header& x) { x.width = 0x7fffffff; x.height = 1; x.pixels = 64; })), "over the limit"},
-        {"0x7fffffff x 0x7fffffff",
-         bmp(h([](Header& x) { x.width = x.height = 0x7fffffff; x.pixels = 64; })), "over the limit"},
-        {"1 x 0x7fffffff", bmp(h([](Header& x) { x.width = 1; x.height = 0x7fffffff; x.pixels = 64; })), "over the limit"},
-        {"1 x 100,000,000", bmp(h([](Header& x) { x.width = 1; x.height = 100000000; x.pixels = 64; })), "over the limit"},
-        {"4097 x 4097 just over the cap", bmp(h([](Header& x) { x.width = x.height = 4097; x.pixels = 64; })), "over the limit"},
+        {"0x7fffffff x 1", bmp(h([](Header& x) {
+             x.width = 0x7fffffff;
+             x.height = 1;
+             x.pixels = 64;
+         })),
+         "over the limit"},
+        {"0x7fffffff x 0x7fffffff", bmp(h([](Header& x) {
+             x.width = x.height = 0x7fffffff;
+             x.pixels = 64;
+         })),
+         "over the limit"},
+        {"1 x 0x7fffffff", bmp(h([](Header& x) {
+             x.width = 1;
+             x.height = 0x7fffffff;
+             x.pixels = 64;
+         })),
+         "over the limit"},
+        {"1 x 100,000,000", bmp(h([](Header& x) {
+             x.width = 1;
+             x.height = 100000000;
+             x.pixels = 64;
+         })),
+         "over the limit"},
+        {"4097 x 4097 just over the cap", bmp(h([](Header& x) {
+             x.width = x.height = 4097;
+             x.pixels = 64;
+         })),
+         "over the limit"},
         {"zero width", bmp(h([](Header& x) { x.width = 0; })), "not a picture size"},
         {"zero height", bmp(h([](Header& x) { x.height = 0; })), "not a picture size"},
-        {"negative width", bmp(h([](Header& x) { x.width = -5; x.pixels = 64; })), "not a picture size"},
-        {"negative height", bmp(h([](Header& x) { x.height = -2; x.pixels = 64; })), "not a picture size"},
-        {"pixels cut short", bmp(h([](Header& x) { x.width = 64; x.height = 64; x.pixels = 100; })), "bytes of pixels"},
+        {"negative width", bmp(h([](Header& x) {
+             x.width = -5;
+             x.pixels = 64;
+         })),
+         "not a picture size"},
+        {"negative height", bmp(h([](Header& x) {
+             x.height = -2;
+             x.pixels = 64;
+         })),
+         "not a picture size"},
+        {"pixels cut short", bmp(h([](Header& x) {
+             x.width = 64;
+             x.height = 64;
+             x.pixels = 100;
+         })),
+         "bytes of pixels"},
         {"offset past the end", with_offset(bmp(Header{}), 54 + 1024), "holds 0 bytes of pixels"},
         {"offset inside the header", bmp(h([](Header& x) { x.offset = 20; })), "inside its header"},
-        {"a palette of 1000 colours", bmp(h([](Header& x) { x.bits = 8; x.offset = 54 + 4000; })), "more than 256"},
-        {"RLE8", bmp(h([](Header& x) { x.bits = 8; x.compression = 1; })), "compressed"},
-        {"RLE4", bmp(h([](Header& x) { x.bits = 4; x.compression = 2; })), "compressed"},
+        {"a palette of 1000 colours", bmp(h([](Header& x) {
+             x.bits = 8;
+             x.offset = 54 + 4000;
+         })),
+         "more than 256"},
+        {"RLE8", bmp(h([](Header& x) {
+             x.bits = 8;
+             x.compression = 1;
+         })),
+         "compressed"},
+        {"RLE4", bmp(h([](Header& x) {
+             x.bits = 4;
+             x.compression = 2;
+         })),
+         "compressed"},
         {"bit fields on 24 bits", bmp(h([](Header& x) { x.compression = 3; })), "16 or 32 bits"},
         {"7 bits per pixel", bmp(h([](Header& x) { x.bits = 7; })), "bits per pixel"},
         {"a 108-byte header", bmp(h([](Header& x) { x.info_size = 108; })), "header size 108"},
@@ -160,8 +208,9 @@ TEST(BmpCheck, ALevelWithHostilePicturesLoadsWithoutThem) {
     ASSERT_TRUE(write_file_bytes(dir.dir + "/images/tiles/fine.bmp", bmp(Header{})));
     game.current_level_name = "pics.lv2";
     level.current_map = 1;
-    dir.put_level("pics.lv2", "[////////////////]\n[map 1]\n[tile_index]\n1 \"huge.bmp\"\n2 \"fine.bmp\"\n"
-                              "destructable: \"huge.bmp\"\n[background 1]\nimg: \"huge.bmp\"\n");
+    dir.put_level("pics.lv2",
+                  "[////////////////]\n[map 1]\n[tile_index]\n1 \"huge.bmp\"\n2 \"fine.bmp\"\n"
+                  "destructable: \"huge.bmp\"\n[background 1]\nimg: \"huge.bmp\"\n");
     ASSERT_EQ(read_map(current_map, "levels and maps/pics.lv2", 1), 0);
     ASSERT_EQ(tile_set.tiles.size(), 2u);
     EXPECT_FALSE(tile_set.tiles[0].owned);

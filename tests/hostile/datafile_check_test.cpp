@@ -1,15 +1,15 @@
 // A damaged datafile never reaches Allegro's loader: the structure walk
 // refuses it with the reason, and the real game then fails its start-up
 // cleanly ("initialization failed", status 1) instead of crashing.
-#include <gtest/gtest.h>
+#include "support/datafile_check.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "support/datafile_check.h"
 #include "tests/common/test_support.h"
 
 namespace {
@@ -73,8 +73,9 @@ TEST(DatafileCheck, TheGamesOwnDatafilePasses) {
     std::string dat = the_games_datafile();
     ASSERT_GT(dat.size(), 100u);
     EXPECT_EQ(problem_of(dat), "");
-    EXPECT_EQ(problem_of(datafile({{"DATA", "paws"}, {"BMP ", bitmap_body(16, 2, 3, 12)}, {"FONT", font_body(32, 34, 3)}})),
-              "");
+    EXPECT_EQ(
+        problem_of(datafile({{"DATA", "paws"}, {"BMP ", bitmap_body(16, 2, 3, 12)}, {"FONT", font_body(32, 34, 3)}})),
+        "");
 }
 
 TEST(DatafileCheck, TheDatafileCutAtAnyOffsetIsRefused) {
@@ -141,7 +142,8 @@ TEST(DatafileCheck, DamagedStructuresAreRefusedWithAReason) {
         {"a font of 4 billion characters", datafile({{"FONT", font_body(0, 0xfffffffe, 1)}}), "more characters"},
         {"a font range ending before it begins", datafile({{"FONT", font_body(90, 80, 0)}}), "ends before"},
         {"a font cut inside a character", datafile({{"FONT", font_body(32, 34, 3).substr(0, 27)}}), "runs past"},
-        {"an old fixed-size font", datafile({{"FONT", std::string("\x00\x08", 2) + std::string(760, '\0')}}), "old font"},
+        {"an old fixed-size font", datafile({{"FONT", std::string("\x00\x08", 2) + std::string(760, '\0')}}),
+         "old font"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

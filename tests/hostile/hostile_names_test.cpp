@@ -73,7 +73,8 @@ TEST(HostileNames, SavingUnderAHostileLevelNameWritesNothing) {
 // refused switch picture does not end the game.
 TEST(HostileNames, ImageNamesOutsideTheirFoldersAreNotOpened) {
     ScratchGameDir dir("hostile_images");
-    ASSERT_TRUE(write_file_bytes(dir.dir + "/outside_tile.bmp", read_file_bytes(game_dir() + "/images/tiles/dirt.bmp")));
+    ASSERT_TRUE(
+        write_file_bytes(dir.dir + "/outside_tile.bmp", read_file_bytes(game_dir() + "/images/tiles/dirt.bmp")));
     game.current_level_name = "hostile.lv2";
     level.current_map = 1;
     dir.put_level("hostile.lv2",

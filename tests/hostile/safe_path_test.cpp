@@ -1,10 +1,10 @@
 // The rule for names taken from data files: every hostile name is refused
 // with a reason, every plain name resolves inside its folder.
+#include "support/safe_path.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "support/safe_path.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // is kept: a read-only level, a full disk, a folder the player cannot write.
 #include <allegro.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +11,9 @@
 #include "game/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "support/save_file.h"
 #include "map/editor.h"
 #include "shell/script.h"
+#include "support/save_file.h"
 #include "tests/level/level_test_support.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // Hostile WAV headers never reach Allegro's sample loader: each is refused
 // with a reason, and the catalogue then plays that sound as silence.
+#include "support/wav_check.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/gif_reader.h"
-#include "support/wav_check.h"
 #include "tests/common/test_support.h"
 
 namespace {

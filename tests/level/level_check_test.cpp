@@ -1,12 +1,12 @@
 // The level checker: a table of small broken levels, each with the one
 // problem it must report, and a sound level that reports none.
+#include "level/level_check.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
-
-#include "level/level_check.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ namespace {
 // 'L' lever of switch 1, 'S' switch block of switch 2, 'T' trigger 1,
 // 's' a spike picture on an empty cell; anything else is empty.
 std::string level_text(const std::string& head, const std::vector<std::vector<std::string>>& grids) {
-    const std::map<char, int> codes = {{'#', 11}, {'=', 1},      {'^', 18},     {'G', 100},   {'L', 200001},
-                                       {'S', 300002}, {'T', 400001}};
+    const std::map<char, int> codes = {{'#', 11},     {'=', 1},      {'^', 18},    {'G', 100},
+                                       {'L', 200001}, {'S', 300002}, {'T', 400001}};
     std::string t = "[params]\ntitle: Test\nnumber of maps: " + std::to_string(grids.size()) + "\n" + head + "\n";
     for (size_t n = 0; n < grids.size(); ++n) {
         const std::vector<std::string>& rows = grids[n];
@@ -29,8 +29,10 @@ std::string level_text(const std::string& head, const std::vector<std::vector<st
             for (char c : row) {
                 layer1 += (c == 's' || c == '^') ? "1 " : "0 ";
                 int code = 0;
-                if (c >= '1' && c <= '9') code = 800000 + (c - '0');
-                else if (codes.count(c)) code = codes.at(c);
+                if (c >= '1' && c <= '9')
+                    code = 800000 + (c - '0');
+                else if (codes.count(c))
+                    code = codes.at(c);
                 boundary += std::to_string(code) + " ";
             }
             layer1 += "\n";
@@ -43,15 +45,9 @@ std::string level_text(const std::string& head, const std::vector<std::vector<st
 
 // A sound one-map level: start on the left, a door pair, the goal on the right.
 const std::vector<std::string> SOUND_MAP = {
-    "............",
-    "............",
-    ".....11...G.",
-    ".....11...G.",
-    ".....11...G.",
-    "############",
+    "............", "............", ".....11...G.", ".....11...G.", ".....11...G.", "############",
 };
-const char* const SOUND_DOORS =
-    "[door 1]\ntype: normal\nnew map: 0\nspawn x: 145\nspawn y: 42\n";
+const char* const SOUND_DOORS = "[door 1]\ntype: normal\nnew map: 0\nspawn x: 145\nspawn y: 42\n";
 
 }  // namespace
 
@@ -82,35 +78,61 @@ TEST(LevelCheck, EachBrokenLevelReportsItsProblem) {
     stray_door[0][0] = '7';
     const Case cases[] = {
         {"no goal", SOUND_DOORS, {no_goal}, "x.lv2: level: the level has no goal (no cell with code 100)"},
-        {"door to a missing map", "[door 1]\ntype: normal\nnew map: 3\nspawn x: 20\nspawn y: 20\n", {SOUND_MAP},
+        {"door to a missing map",
+         "[door 1]\ntype: normal\nnew map: 3\nspawn x: 20\nspawn y: 20\n",
+         {SOUND_MAP},
          "x.lv2: map 1 (5, 2): door 1 leads to map 3, which does not exist"},
-        {"door record without cells", std::string(SOUND_DOORS) + "[door 2]\ntype: normal\n", {SOUND_MAP},
+        {"door record without cells",
+         std::string(SOUND_DOORS) + "[door 2]\ntype: normal\n",
+         {SOUND_MAP},
          "x.lv2: level: door 2 has no cells in any map"},
-        {"door cells without a record", SOUND_DOORS, {stray_door},
+        {"door cells without a record",
+         SOUND_DOORS,
+         {stray_door},
          "x.lv2: map 1 (0, 0): cells of door 7, which has no record"},
-        {"door leading into a wall", "[door 1]\ntype: normal\nnew map: 0\nspawn x: 40\nspawn y: 70\n", {SOUND_MAP},
+        {"door leading into a wall",
+         "[door 1]\ntype: normal\nnew map: 0\nspawn x: 40\nspawn y: 70\n",
+         {SOUND_MAP},
          "x.lv2: map 1 (5, 2): door 1 leads to (40, 70) on map 1, inside a wall"},
-        {"gold-locked door without a key", "[door 1]\ntype: locked\nnew map: 0\nspawn x: 145\nspawn y: 42\n",
-         {SOUND_MAP}, "x.lv2: map 1 (5, 2): gold-locked door 1: 1 gold-locked doors but 0 gold keys in the level"},
+        {"gold-locked door without a key",
+         "[door 1]\ntype: locked\nnew map: 0\nspawn x: 145\nspawn y: 42\n",
+         {SOUND_MAP},
+         "x.lv2: map 1 (5, 2): gold-locked door 1: 1 gold-locked doors but 0 gold keys in the level"},
         {"silver-locked door without a key",
          "[door 1]\ntype: locked silver\nnew map: 0\nspawn x: 145\nspawn y: 42\n[power_ups]\n1 key (40,40)\n",
          {SOUND_MAP},
          "x.lv2: map 1 (5, 2): silver-locked door 1: 1 silver-locked doors but 0 silver keys in the level"},
-        {"bear inside a wall", std::string(SOUND_DOORS) + "[enemies]\n1 yellow bear (40,70)\n", {SOUND_MAP},
+        {"bear inside a wall",
+         std::string(SOUND_DOORS) + "[enemies]\n1 yellow bear (40,70)\n",
+         {SOUND_MAP},
          "x.lv2: map 1 (2, 5): yellow bear inside a wall"},
-        {"item outside the map", std::string(SOUND_DOORS) + "[power_ups]\n1 heart (400,40)\n", {SOUND_MAP},
+        {"item outside the map",
+         std::string(SOUND_DOORS) + "[power_ups]\n1 heart (400,40)\n",
+         {SOUND_MAP},
          "x.lv2: map 1 (25, 2): heart outside the map"},
-        {"item on a missing map", std::string(SOUND_DOORS) + "[power_ups]\n2 heart (40,40)\n", {SOUND_MAP},
+        {"item on a missing map",
+         std::string(SOUND_DOORS) + "[power_ups]\n2 heart (40,40)\n",
+         {SOUND_MAP},
          "x.lv2: level: heart placed on map 2, which does not exist"},
-        {"lever without a switch", SOUND_DOORS, {with_lever},
+        {"lever without a switch",
+         SOUND_DOORS,
+         {with_lever},
          "x.lv2: map 1 (2, 4): lever of switch 1, which has no [switch 1] record"},
-        {"switch block without a switch", SOUND_DOORS, {with_block},
+        {"switch block without a switch",
+         SOUND_DOORS,
+         {with_block},
          "x.lv2: map 1 (3, 4): switch block of switch 2, which has no [switch 2] record"},
-        {"trigger that opens nothing", SOUND_DOORS, {with_trigger},
+        {"trigger that opens nothing",
+         SOUND_DOORS,
+         {with_trigger},
          "x.lv2: map 1 (3, 4): trigger 1 has no secret door that triggers open"},
-        {"trigger on a second map", SOUND_DOORS + std::string("[door 4]\ntype: locked secret\nsolution: trigger all\n"),
-         {SOUND_MAP, with_trigger}, "x.lv2: map 2 (3, 4): trigger 1 is not on map 1, where triggers are made"},
-        {"spikes that cannot hurt", SOUND_DOORS, {spikes_harmless},
+        {"trigger on a second map",
+         SOUND_DOORS + std::string("[door 4]\ntype: locked secret\nsolution: trigger all\n"),
+         {SOUND_MAP, with_trigger},
+         "x.lv2: map 2 (3, 4): trigger 1 is not on map 1, where triggers are made"},
+        {"spikes that cannot hurt",
+         SOUND_DOORS,
+         {spikes_harmless},
          "x.lv2: map 1 (8, 4): spikes the bear can stand in unharmed (the cell is not deadly, code 18)"},
     };
     for (const Case& c : cases) {
@@ -123,6 +145,4 @@ TEST(LevelCheck, EachBrokenLevelReportsItsProblem) {
     }
 }
 
-TEST(LevelCheck, TheCommandReportsAndFailsOnAProblem) {
-    EXPECT_EQ(check_level_file("/nonexistent/level.lv2"), 2);
-}
+TEST(LevelCheck, TheCommandReportsAndFailsOnAProblem) { EXPECT_EQ(check_level_file("/nonexistent/level.lv2"), 2); }

@@ -106,8 +106,7 @@ const std::vector<LevelCase>& level_cases() {
              ASSERT_EQ(lv.doors.size(), 1u);
              EXPECT_EQ(lv.doors[0].number, 2);
          }},
-        {"two sections of one door fill one record",
-         "[door 3]\nspawn x: 5\nspawn y: 6\n\n[door 3]\nspawn x: 9\n",
+        {"two sections of one door fill one record", "[door 3]\nspawn x: 5\nspawn y: 6\n\n[door 3]\nspawn x: 9\n",
          [](const Level& lv) {
              ASSERT_EQ(lv.doors.size(), 1u);
              EXPECT_EQ(lv.doors[0].spawn_x, 9);
@@ -154,8 +153,7 @@ const std::vector<LevelCase>& level_cases() {
              EXPECT_EQ(lv.enemies[2].body.x, -8.0f);
              EXPECT_EQ(lv.enemies[2].body.y, 9.0f);
          }},
-        {"item lines",
-         "[power_ups]\n1 heart (40,40)\n2 silver_key (56, 41)\n3 diamond (0,0)\n1 coin (1,1)\n",
+        {"item lines", "[power_ups]\n1 heart (40,40)\n2 silver_key (56, 41)\n3 diamond (0,0)\n1 coin (1,1)\n",
          [](const Level& lv) {
              ASSERT_EQ(lv.power_ups.size(), 3u);
              EXPECT_EQ(lv.power_ups[0].kind, POWERUP_HEART);
@@ -239,8 +237,9 @@ TEST(LevelReader, DoorTypesAndSolutionsMatchInTheirFixedOrder) {
 
 TEST(LevelReader, ClearLevelKeepsLevelshotEnemiesAndItems) {
     Level lv;
-    read_level_text(lv, "[params]\ntitle: A\nlevelshot: \"a.gif\"\n[door 2]\n\n[switch 1]\non\n"
-                        "[enemies]\n1 red bear (1,2)\n[power_ups]\n1 gun (3,4)\n");
+    read_level_text(lv,
+                    "[params]\ntitle: A\nlevelshot: \"a.gif\"\n[door 2]\n\n[switch 1]\non\n"
+                    "[enemies]\n1 red bear (1,2)\n[power_ups]\n1 gun (3,4)\n");
     lv.current_map = 3;
     clear_level(lv);
     EXPECT_EQ(lv.title, "Untitled Level");

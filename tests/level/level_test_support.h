@@ -36,7 +36,7 @@ struct ScratchGameDir {
         ASSERT_TRUE(write_file_bytes(levels_path(name), text));
     }
 
-   private:
+  private:
     static void mkdir_p(const std::string& path) {
         std::string command = "mkdir -p '" + path + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);

@@ -21,7 +21,9 @@ std::string numbers(int count, int first = 1, int per_line = 10) {
     return out.str();
 }
 
-std::string block(int n, const std::string& body) { return "[////////////////]\n\n[map " + std::to_string(n) + "]\n" + body; }
+std::string block(int n, const std::string& body) {
+    return "[////////////////]\n\n[map " + std::to_string(n) + "]\n" + body;
+}
 
 struct MapCase {
     const char* name;
@@ -34,9 +36,10 @@ struct MapCase {
 const std::vector<MapCase>& map_cases() {
     static const std::vector<MapCase> cases = {
         {"params keys",
-         block(1, "[params]\ntitle: Cave\nheight: 12\nwidth: 34\ntime limit: 777\nspawn x: 5\nspawn y: 6\n"
-                  "camera start x: 7\ncamera start y: 8\ncamera lock x: 1.5\ncamera lock y: -1\n"
-                  "camera max x: 640.25\ncamera max y: 2\ncamera min x: 3\ncamera min y: 4e1\n"),
+         block(1,
+               "[params]\ntitle: Cave\nheight: 12\nwidth: 34\ntime limit: 777\nspawn x: 5\nspawn y: 6\n"
+               "camera start x: 7\ncamera start y: 8\ncamera lock x: 1.5\ncamera lock y: -1\n"
+               "camera max x: 640.25\ncamera max y: 2\ncamera min x: 3\ncamera min y: 4e1\n"),
          1,
          [](const Map& m) {
              EXPECT_EQ(m.title, "Cave");
@@ -67,8 +70,7 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(m.cells[29][9].boundary, 1299);
              EXPECT_EQ(m.cells[0][0].layer2, 0);
          }},
-        {"a grid before the size reads 20 x 15",
-         block(1, "[layer2]\n" + numbers(300) + "[params]\nwidth: 30\n"), 1,
+        {"a grid before the size reads 20 x 15", block(1, "[layer2]\n" + numbers(300) + "[params]\nwidth: 30\n"), 1,
          [](const Map& m) {
              EXPECT_EQ(m.cells[19][0].layer2, 20);
              EXPECT_EQ(m.cells[0][1].layer2, 21);
@@ -77,7 +79,9 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(m.width, 30);
          }},
         {"grids read any layout and the rest of the last line is dropped",
-         block(1, "[params]\nwidth: 3\nheight: 2\n[layer3]\n1\n2 3\n\n 4 5 6 title: Lost\n[environment]\n7 8 9 10 11 12\n"),
+         block(
+             1,
+             "[params]\nwidth: 3\nheight: 2\n[layer3]\n1\n2 3\n\n 4 5 6 title: Lost\n[environment]\n7 8 9 10 11 12\n"),
          1,
          [](const Map& m) {
              EXPECT_EQ(m.cells[2][1].layer3, 6);
@@ -86,7 +90,8 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(m.cells[2][1].environment, 12);
          }},
         {"layer values wrap to 16 bits and boundary codes to 32",
-         block(1, "[params]\nwidth: 3\nheight: 1\n[layer1]\n65537 -1 65535\n[boundrys]\n4294967295 -2147483648 800001\n"),
+         block(1,
+               "[params]\nwidth: 3\nheight: 1\n[layer1]\n65537 -1 65535\n[boundrys]\n4294967295 -2147483648 800001\n"),
          1,
          [](const Map& m) {
              EXPECT_EQ(m.cells[0][0].layer1, 1);
@@ -147,9 +152,10 @@ const std::vector<MapCase>& map_cases() {
          [](const Map& m) { EXPECT_EQ(m.width, 20); },
          "map: map 1 in \"levels and maps/case.lv2\" is -5 x 15 cells; a map must be 1 to 400 wide and 1 to 300 high"},
         {"tile index entries, replaced by number, and the block images",
-         block(1, "[tile_index]\n1 \"stone 1.bmp\"\n\n2 \"grass.bmp\"\n1 \"moss.bmp\"\n3 no quotes\n"
-                  "destructable: \"crate.bmp\"\ndestructable shard 1: \"s1.bmp\"\ndestructable shard 2: \"s2.bmp\"\n"
-                  "destructable shard 3: \"s3.bmp\"\nswitch: \"lever \"base\".bmp\"\n"),
+         block(1,
+               "[tile_index]\n1 \"stone 1.bmp\"\n\n2 \"grass.bmp\"\n1 \"moss.bmp\"\n3 no quotes\n"
+               "destructable: \"crate.bmp\"\ndestructable shard 1: \"s1.bmp\"\ndestructable shard 2: \"s2.bmp\"\n"
+               "destructable shard 3: \"s3.bmp\"\nswitch: \"lever \"base\".bmp\"\n"),
          1,
          [](const Map& m) {
              ASSERT_EQ(m.tile_index.size(), 3u);
@@ -173,8 +179,9 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(m.cells[0][0].layer1, 0);
          }},
         {"camera zones, whole numbers kept as floats",
-         block(1, "[camera 3]\nx: 16\ny: 32.9\nlock x: 48\nlock y: -1\nmax x: 800\nmax y: 600\nmin x: 1\nmin y: 2\n"
-                  "[camera 4]\n\n[camera 3]\nx: 17\n"),
+         block(1,
+               "[camera 3]\nx: 16\ny: 32.9\nlock x: 48\nlock y: -1\nmax x: 800\nmax y: 600\nmin x: 1\nmin y: 2\n"
+               "[camera 4]\n\n[camera 3]\nx: 17\n"),
          1,
          [](const Map& m) {
              ASSERT_EQ(m.camera_zones.size(), 2u);
@@ -195,7 +202,8 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(fresh.max_y, -1.0f);
          }},
         {"the camera number starts at the ninth character, the ramp number at the seventh",
-         block(1, "[camera 12]\nx: 1\n[camera -3]\nx: 2\n[camera12]\nx: 5\n[ramp 7]\ntop x: 3\n[ramp x]\ntop x: 4\n"), 1,
+         block(1, "[camera 12]\nx: 1\n[camera -3]\nx: 2\n[camera12]\nx: 5\n[ramp 7]\ntop x: 3\n[ramp x]\ntop x: 4\n"),
+         1,
          [](const Map& m) {
              ASSERT_EQ(m.camera_zones.size(), 2u);
              EXPECT_EQ(m.camera_zones[0].number, 12);
@@ -205,8 +213,7 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(m.ramps[0].number, 7);
              EXPECT_EQ(m.ramps[1].number, 0);
          }},
-        {"a header below a camera header still makes the zone",
-         block(1, "[camera 5]\n[ramp 1]\nbottom x: 4\n"), 1,
+        {"a header below a camera header still makes the zone", block(1, "[camera 5]\n[ramp 1]\nbottom x: 4\n"), 1,
          [](const Map& m) {
              ASSERT_EQ(m.camera_zones.size(), 1u);
              EXPECT_EQ(m.camera_zones[0].number, 5);
@@ -223,8 +230,7 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(m.ramps[1].top_x, -1);
              EXPECT_EQ(m.ramps[1].bottom_y, -1);
          }},
-        {"a background with only a rate has the default image and looping",
-         block(1, "[background 2]\nrate: 0.5\n"), 1,
+        {"a background with only a rate has the default image and looping", block(1, "[background 2]\nrate: 0.5\n"), 1,
          [](const Map& m) {
              ASSERT_EQ(m.backgrounds.size(), 1u);
              const Background& b = m.backgrounds[0];
@@ -238,9 +244,10 @@ const std::vector<MapCase>& map_cases() {
              EXPECT_EQ(b.scroll_x, 0.0f);
          }},
         {"background keys and the whole-line loop tests",
-         block(1, "[background 1]\nimg: \"far hills.bmp\"\ndon't loop x please\nloop y\nx offset: 4\n"
-                  "y offset: -20\nx speed: 0.125\ny speed: -0.5\nrate: 1.25\n"
-                  "[background 3]\nloop x \nloop y \n[background 4]\ndon't loop x\ndon't loop y\nloop x\n"),
+         block(1,
+               "[background 1]\nimg: \"far hills.bmp\"\ndon't loop x please\nloop y\nx offset: 4\n"
+               "y offset: -20\nx speed: 0.125\ny speed: -0.5\nrate: 1.25\n"
+               "[background 3]\nloop x \nloop y \n[background 4]\ndon't loop x\ndon't loop y\nloop x\n"),
          1,
          [](const Map& m) {
              ASSERT_EQ(m.backgrounds.size(), 3u);
@@ -274,17 +281,16 @@ const std::vector<MapCase>& map_cases() {
         {"bg color without a comma is grey; green from the first comma, blue from the last",
          block(1, "[params]\nbg color: 60\n") + block(2, "[params]\nbg color: 10, 20, 30,40\n"), 1,
          [](const Map& m) { EXPECT_EQ(m.bg_rgb, (60 << 16) | (60 << 8) | 60); }},
-        {"the [enemies] section of a block is skipped",
-         block(1, "[enemies]\ntitle: Not Mine\n[params]\ntitle: Mine\n"), 1,
-         [](const Map& m) { EXPECT_EQ(m.title, "Mine"); }},
+        {"the [enemies] section of a block is skipped", block(1, "[enemies]\ntitle: Not Mine\n[params]\ntitle: Mine\n"),
+         1, [](const Map& m) { EXPECT_EQ(m.title, "Mine"); }},
         {"the block ends at the next terminator",
          block(1, "[params]\ntitle: One\n") + block(2, "[params]\ntitle: Two\nwidth: 9\n"), 1,
          [](const Map& m) {
              EXPECT_EQ(m.title, "One");
              EXPECT_EQ(m.width, 20);
          }},
-        {"the second block is found",
-         block(1, "[params]\ntitle: One\n") + block(2, "[params]\ntitle: Two\nwidth: 9\n"), 2,
+        {"the second block is found", block(1, "[params]\ntitle: One\n") + block(2, "[params]\ntitle: Two\nwidth: 9\n"),
+         2,
          [](const Map& m) {
              EXPECT_EQ(m.title, "Two");
              EXPECT_EQ(m.width, 9);
@@ -295,8 +301,7 @@ const std::vector<MapCase>& map_cases() {
         {"[map 1] with a blank before it is not the block", " [map 1]\n[params]\ntitle: No\n", 1,
          [](const Map& m) { EXPECT_EQ(m.title, "Empty Map"); },
          "map: map not found in lv2 file | levels and maps/case.lv2"},
-        {"map 3 of a file with two blocks",
-         block(1, "[params]\ntitle: One\n") + block(2, "[params]\ntitle: Two\n"), 3,
+        {"map 3 of a file with two blocks", block(1, "[params]\ntitle: One\n") + block(2, "[params]\ntitle: Two\n"), 3,
          [](const Map& m) {
              EXPECT_EQ(m.title, "Empty Map");
              EXPECT_EQ(m.width, 20);

@@ -1,10 +1,11 @@
 // The world file and picking levels from it.
+#include "level/world.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "game/game_status.h"
-#include "level/world.h"
 #include "tests/level/level_test_support.h"
 
 namespace {
@@ -18,18 +19,23 @@ struct WorldCase {
 
 TEST(WorldReader, TitleAndEntriesFromLfAndCrLf) {
     const WorldCase cases[] = {
-        {"title and list", "title: The Woods\n[levels]\n1 Level_1.lv2\n2 Level_2.lv2\n", "The Woods",
+        {"title and list",
+         "title: The Woods\n[levels]\n1 Level_1.lv2\n2 Level_2.lv2\n",
+         "The Woods",
          {{1, "Level_1.lv2"}, {2, "Level_2.lv2"}}},
         {"a file name with blanks is kept whole", "[levels]\n3 My Level 3.lv2\n", "", {{3, "My Level 3.lv2"}}},
         {"a line without a blank is skipped", "[levels]\nLevel_1.lv2\n\n7 b.lv2\n", "", {{7, "b.lv2"}}},
-        {"numbers are kept, not used for the order", "[levels]\n9 a.lv2\nx b.lv2\n", "",
-         {{9, "a.lv2"}, {0, "b.lv2"}}},
+        {"numbers are kept, not used for the order", "[levels]\n9 a.lv2\nx b.lv2\n", "", {{9, "a.lv2"}, {0, "b.lv2"}}},
         {"no [levels] line gives an empty list", "title: Lonely\n1 a.lv2\n", "Lonely", {}},
         {"lines before the list other than the title are ignored", "hello there\ntitle: T\n[levels]\n", "T", {}},
         {"a title inside the list is an entry", "[levels]\ntitle: late\n", "", {{0, "late"}}},
         {"a second [levels] line only goes on with the list",
-         "[levels]\n1 a.lv2\n[levels]\n2 b.lv2\n[levels] more\n", "", {{1, "a.lv2"}, {2, "b.lv2"}}},
-        {"a long line is cut at 255 characters", "[levels]\n1 " + std::string(300, 'n') + "\n", "",
+         "[levels]\n1 a.lv2\n[levels]\n2 b.lv2\n[levels] more\n",
+         "",
+         {{1, "a.lv2"}, {2, "b.lv2"}}},
+        {"a long line is cut at 255 characters",
+         "[levels]\n1 " + std::string(300, 'n') + "\n",
+         "",
          {{1, std::string(253, 'n')}}},
     };
     for (const WorldCase& c : cases) {

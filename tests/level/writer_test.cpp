@@ -1,11 +1,11 @@
 // Saving a level: everything read comes back, saving over the level file
 // itself loses nothing, and a failed save leaves the old file as it was.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <sstream>
 
@@ -274,8 +274,8 @@ TEST(LevelWriter, SavingKeepsEveryMapBlockOfTheFile) {
     const Case cases[] = {
         {"an unchanged level", canonical, 2, count_line},
         {"another map the reader rejects (401 cells wide)", with_map_too_wide(canonical, 2), 1, count_line},
-        {"the map in play rejected: the file's text, not the empty stand-in",
-         with_map_too_wide(canonical, 1), 1, count_line},
+        {"the map in play rejected: the file's text, not the empty stand-in", with_map_too_wide(canonical, 1), 1,
+         count_line},
         {"number of maps 0, map 1 in play", replaced(canonical, count_line, "number of maps: 0\r\n"), 1,
          "number of maps: 1\r\n"},
         {"no number of maps line", replaced(canonical, count_line, ""), 1, "number of maps: 1\r\n"},

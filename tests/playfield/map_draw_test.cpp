@@ -1,8 +1,9 @@
 // Map layers drawn over the visible cells match a walk over every cell.
+#include "map/map_draw.h"
+
 #include <algorithm>
 #include <random>
 
-#include "map/map_draw.h"
 #include "tests/playfield/full_grid_walk.h"
 #include "tests/playfield/playfield_fixture.h"
 
@@ -57,7 +58,8 @@ struct PaintedMap {
                                   {5, "t5.bmp"}, {6, "t6.bmp"}, {2, "t5.bmp"}, {8, "gone.bmp"}};
         rebuild_tile_set();
         quit_requested = false;  // the switch files are not there: pictures made below
-        for (int i = 0; i < 5; ++i) switch_sources.push_back(patterned(i == 1 || i == 2 ? 8 : 16, i == 0 ? 16 : 10, 70 + i));
+        for (int i = 0; i < 5; ++i)
+            switch_sources.push_back(patterned(i == 1 || i == 2 ? 8 : 16, i == 0 ? 16 : 10, 70 + i));
         for (int n = 1; n <= 9; ++n)
             tile_set.switches[n - 1] = make_switch_graphics(switch_sources[0], switch_sources[1], switch_sources[2],
                                                             switch_sources[3], switch_sources[4], n);
@@ -65,8 +67,8 @@ struct PaintedMap {
 
         std::mt19937 rng(1234);
         const uint16_t layer_codes[] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 65535};
-        const int32_t boundaries[] = {0, 0, 0, 0, 11, 19, 19, 300001, 300002, 300003, 300009, 300012,
-                                      200001, 200002, 200004, 200009, 200012, 399999, 17};
+        const int32_t boundaries[] = {0,      0,      0,      0,      11,     19,     19,     300001, 300002, 300003,
+                                      300009, 300012, 200001, 200002, 200004, 200009, 200012, 399999, 17};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 Cell& c = current_map.cells[x][y];
@@ -108,8 +110,8 @@ struct PaintedMap {
 
 TEST(MapDrawing, VisibleCellsDrawTheSameAsEveryCell) {
     PaintedMap painted(60, 45);
-    const float views[][2] = {{0, 0},      {37.6f, 21.2f}, {400, 300},   {640, 480},  {641.9f, 483.5f},
-                              {-13.5f, -40}, {900, 700},   {5, 718},     {955, 3}};
+    const float views[][2] = {{0, 0},        {37.6f, 21.2f}, {400, 300}, {640, 480}, {641.9f, 483.5f},
+                              {-13.5f, -40}, {900, 700},     {5, 718},   {955, 3}};
     for (const auto& v : views) painted.expect_same_as_reference(v[0], v[1]);
 }
 
@@ -127,12 +129,12 @@ TEST(MapDrawing, WhatEachCellShows) {
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 20; ++x) current_map.cells[x][y] = Cell{};
     Cell& missing_code = current_map.cells[1][1];
-    missing_code.layer1 = 7;  // not in the index
-    current_map.cells[3][1].layer1 = 8;                  // indexed, file missing
-    current_map.cells[5][1].boundary = 300003;           // no [switch 3]: ghost
-    current_map.cells[7][1].boundary = 19;               // no layer-3 tile, still drawn
-    current_map.cells[9][1].boundary = 200012;           // lever of switch 12: nothing
-    current_map.cells[11][1].boundary = 300001;          // switch 1 is on: solid
+    missing_code.layer1 = 7;                     // not in the index
+    current_map.cells[3][1].layer1 = 8;          // indexed, file missing
+    current_map.cells[5][1].boundary = 300003;   // no [switch 3]: ghost
+    current_map.cells[7][1].boundary = 19;       // no layer-3 tile, still drawn
+    current_map.cells[9][1].boundary = 200012;   // lever of switch 12: nothing
+    current_map.cells[11][1].boundary = 300001;  // switch 1 is on: solid
     view_x = view_y = 0;
     const int bg = rgb(8, 16, 24);
     clear_to_color(painted.screen_bitmap, bg);

@@ -16,7 +16,7 @@ void flat_floor_map(int w = 60, int h = 25) {
 struct JumpCase {
     const char* name;
     bool turbo;
-    int held_ticks;      // jump held for this many ticks (then let go)
+    int held_ticks;  // jump held for this many ticks (then let go)
     int rising_ticks;
     float rise;
 };

@@ -115,7 +115,8 @@ TEST(PlayerDrawing, BlinksWhileHurtAndMirrorsWithTheGun) {
         int hurt_timer;
         bool shown;
     };
-    const Case blink[] = {{0, true}, {69, false}, {68, true}, {67, true}, {66, true}, {65, false}, {64, false}, {63, false}, {1, true}};
+    const Case blink[] = {{0, true},   {69, false}, {68, true},  {67, true}, {66, true},
+                          {65, false}, {64, false}, {63, false}, {1, true}};
     for (const Case& c : blink) {
         player.hurt_timer = c.hurt_timer;
         clear_to_color(target, bg);
@@ -142,8 +143,8 @@ TEST(PlayerDrawing, BlinksWhileHurtAndMirrorsWithTheGun) {
     view_x = camera.x;
     view_y = camera.y;
     draw_player_debug();
-    EXPECT_EQ(getpixel(target, sx, sy), rgb(125, 255, 255));            // box corner
-    EXPECT_EQ(getpixel(target, sx + 7, sy), rgb(25, 148, 148));         // top marker
+    EXPECT_EQ(getpixel(target, sx, sy), rgb(125, 255, 255));     // box corner
+    EXPECT_EQ(getpixel(target, sx + 7, sy), rgb(25, 148, 148));  // top marker
     EXPECT_EQ(getpixel(target, (int)(60.5f + 14) - 10, sy + 18), rgb(25, 148, 148));
 
     draw_buffer = saved_buffer;

@@ -2,7 +2,6 @@
 // Small maps built in code and a tick that drives the player and the camera
 // the way a tick of play does.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -103,4 +102,3 @@ struct TempGameFolder {
         save_bitmap((dir + "/" + name).c_str(), bmp, nullptr);
     }
 };
-

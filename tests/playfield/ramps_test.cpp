@@ -1,5 +1,6 @@
 // Ramps: their geometry, getting on and off, riding.
 #include "actors/ramps.h"
+
 #include "tests/playfield/playfield_fixture.h"
 
 namespace {
@@ -201,9 +202,9 @@ TEST(RampAuthored, WalkOnFromTheFloorAndOffOntoThePlateauBothWays) {
         bool run;
     };
     const Case cases[] = {
-        {"up, rising right, walk", true, true, false},   {"up, rising right, run", true, true, true},
+        {"up, rising right, walk", true, true, false},    {"up, rising right, run", true, true, true},
         {"down, rising right, walk", true, false, false}, {"down, rising right, run", true, false, true},
-        {"up, rising left, walk", false, true, false},   {"up, rising left, run", false, true, true},
+        {"up, rising left, walk", false, true, false},    {"up, rising left, run", false, true, true},
         {"down, rising left, walk", false, false, false}, {"down, rising left, run", false, false, true},
     };
     for (const Case& c : cases) {

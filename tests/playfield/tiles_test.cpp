@@ -36,23 +36,23 @@ TEST(TileCodes, EdgeTestsFollowTheCodeTable) {
         bool top, bottom, left, right;
     };
     const Case cases[] = {
-        {0, false, false, false, false},       {1, true, false, false, false},
-        {2, false, false, false, true},        {3, false, true, false, false},
-        {4, false, false, true, false},        {5, true, false, false, true},
-        {6, false, true, false, true},         {7, false, true, true, false},
-        {8, true, false, true, false},         {9, true, true, false, false},
-        {10, false, false, true, true},        {11, true, true, true, true},
-        {12, false, false, false, false},      {13, false, true, true, true},
-        {14, true, true, true, false},         {15, true, false, true, true},
-        {16, true, true, false, true},         {17, false, false, false, false},
-        {18, false, false, false, false},      {19, true, true, true, true},
-        {20, false, false, false, false},      {-1, false, false, false, false},
-        {100, false, false, false, false},     {99999, false, false, false, false},
-        {100004, false, false, false, false},  {200000, true, true, true, true},
-        {209998, true, true, true, true},      {209999, false, false, false, false},
-        {300004, false, false, false, false},  {400000, true, true, true, true},
-        {409999, true, true, true, true},      {499998, true, true, true, true},
-        {499999, false, false, false, false},  {800000, false, false, false, false},
+        {0, false, false, false, false},      {1, true, false, false, false},
+        {2, false, false, false, true},       {3, false, true, false, false},
+        {4, false, false, true, false},       {5, true, false, false, true},
+        {6, false, true, false, true},        {7, false, true, true, false},
+        {8, true, false, true, false},        {9, true, true, false, false},
+        {10, false, false, true, true},       {11, true, true, true, true},
+        {12, false, false, false, false},     {13, false, true, true, true},
+        {14, true, true, true, false},        {15, true, false, true, true},
+        {16, true, true, false, true},        {17, false, false, false, false},
+        {18, false, false, false, false},     {19, true, true, true, true},
+        {20, false, false, false, false},     {-1, false, false, false, false},
+        {100, false, false, false, false},    {99999, false, false, false, false},
+        {100004, false, false, false, false}, {200000, true, true, true, true},
+        {209998, true, true, true, true},     {209999, false, false, false, false},
+        {300004, false, false, false, false}, {400000, true, true, true, true},
+        {409999, true, true, true, true},     {499998, true, true, true, true},
+        {499999, false, false, false, false}, {800000, false, false, false, false},
         {899999, false, false, false, false},
     };
     start_blank_map(20, 15);
@@ -77,7 +77,7 @@ TEST(TileCodes, SwitchBlocksAreSolidExactlyWhileTheirSwitchIsOn) {
     EXPECT_TRUE(solid_top(300007));
     EXPECT_TRUE(level.switches[2].on);  // only the first one flipped
     EXPECT_TRUE(level.switches[1].on);
-    toggle_switch(12);                            // none: nothing happens
+    toggle_switch(12);  // none: nothing happens
     EXPECT_FALSE(switch_state(12));
     EXPECT_EQ(level.switches.size(), 3u);
 }
@@ -90,7 +90,7 @@ TEST(TileCodes, BoundaryLookupByPixelAndOutsideTheGrid) {
         int x, y;
         int32_t code;
     };
-    const Case cases[] = {{48, 32, 11}, {63, 47, 11}, {64, 47, 0}, {6399, 4799, 5},
+    const Case cases[] = {{48, 32, 11},    {63, 47, 11},    {64, 47, 0},  {6399, 4799, 5},
                           {6400, 4799, 0}, {6399, 4800, 0}, {-17, 40, 0}, {40, -17, 0}};
     for (const Case& c : cases) EXPECT_EQ(boundary_at(c.x, c.y), c.code) << c.x << "," << c.y;
     EXPECT_TRUE(is_door(800000));  // door number 0
@@ -190,19 +190,28 @@ TEST(SwitchPictures, LeverAndBlockLayout) {
         int x, y, colour;
     };
     const Pixel pixels[] = {
-        {g.lever_on, 0, 0, MASK},                {g.lever_on, 4, 0, rgb(0, 200, 0)},
-        {g.lever_on, 11, 5, rgb(0, 200, 0)},     {g.lever_on, 12, 0, MASK},
-        {g.lever_on, 0, 8, MASK},                {g.lever_on, 1, 8, rgb(200, 200, 0)},
-        {g.lever_on, 15, 19, rgb(200, 200, 0)},  {g.lever_on, 15, 20, MASK},
-        {g.lever_on, 0, 24, rgb(0, 0, 200)},     {g.lever_on, 15, 39, rgb(0, 0, 200)},
-        {g.lever_off, 3, 0, rgb(200, 0, 0)},     {g.lever_off, 2, 0, MASK},
-        {g.lever_off, 0, 8, rgb(0, 200, 200)},   {g.block_solid, 0, 0, rgb(0, 0, 200)},
-        {g.block_solid, 15, 15, rgb(0, 0, 200)}, {g.block_ghost, 0, 0, MASK},
-        {g.block_ghost, 1, 0, rgb(0, 0, 200)},   {g.block_ghost, 0, 1, rgb(0, 0, 200)},
-        {g.block_ghost, 1, 1, MASK},             {g.block_ghost, 15, 15, MASK},
+        {g.lever_on, 0, 0, MASK},
+        {g.lever_on, 4, 0, rgb(0, 200, 0)},
+        {g.lever_on, 11, 5, rgb(0, 200, 0)},
+        {g.lever_on, 12, 0, MASK},
+        {g.lever_on, 0, 8, MASK},
+        {g.lever_on, 1, 8, rgb(200, 200, 0)},
+        {g.lever_on, 15, 19, rgb(200, 200, 0)},
+        {g.lever_on, 15, 20, MASK},
+        {g.lever_on, 0, 24, rgb(0, 0, 200)},
+        {g.lever_on, 15, 39, rgb(0, 0, 200)},
+        {g.lever_off, 3, 0, rgb(200, 0, 0)},
+        {g.lever_off, 2, 0, MASK},
+        {g.lever_off, 0, 8, rgb(0, 200, 200)},
+        {g.block_solid, 0, 0, rgb(0, 0, 200)},
+        {g.block_solid, 15, 15, rgb(0, 0, 200)},
+        {g.block_ghost, 0, 0, MASK},
+        {g.block_ghost, 1, 0, rgb(0, 0, 200)},
+        {g.block_ghost, 0, 1, rgb(0, 0, 200)},
+        {g.block_ghost, 1, 1, MASK},
+        {g.block_ghost, 15, 15, MASK},
     };
-    for (const Pixel& p : pixels)
-        EXPECT_EQ(getpixel(p.bmp, p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+    for (const Pixel& p : pixels) EXPECT_EQ(getpixel(p.bmp, p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
     free_switch_graphics(g);
     EXPECT_EQ(g.lever_on, nullptr);
     for (BITMAP* b : {picture, on_sign, off_sign, lever_on, lever_off}) destroy_bitmap(b);

@@ -1,9 +1,10 @@
 // Entering maps and going through doors, with a level file on disk.
+#include "map/transitions.h"
+
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
-#include "map/transitions.h"
 #include "tests/playfield/playfield_fixture.h"
 
 namespace {
@@ -172,8 +173,7 @@ TEST(Doors, FailuresLeaveEverythingWhereItWas) {
         {"no door with that number", 800099, false, {"the door leads nowhere", "the door leads nowhere"}},
         {"a map beyond the map count", 800003, false, {"this door points to a map that is not there"}},
         {"a map number below 1", 800005, false, {"the door does not point to a map"}},
-        {"the level file is gone", 800002, true,
-         {"unable to load map", "the door can not find the destination"}},
+        {"the level file is gone", 800002, true, {"unable to load map", "the door can not find the destination"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +188,8 @@ TEST(Doors, FailuresLeaveEverythingWhereItWas) {
         for (const std::string& line : wait_log)
             if (line.find("loading") == std::string::npos) shown.push_back(line);
         ASSERT_EQ(shown.size(), c.messages.size());
-        for (size_t i = 0; i < shown.size(); ++i) EXPECT_NE(shown[i].find(c.messages[i]), std::string::npos) << shown[i];
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_NE(shown[i].find(c.messages[i]), std::string::npos) << shown[i];
         EXPECT_EQ(level.current_map, 1);
         EXPECT_EQ(current_map.width, 30);
         EXPECT_EQ(current_map.cells[4][4].boundary, 17);

@@ -27,12 +27,12 @@ std::vector<uint8_t InputLatches::*> all_latches() {
 
 TEST_F(InputTest, EachKeySetsExactlyItsLatch) {
     const LatchCase cases[] = {
-        {"A", {KEY_A}, &InputLatches::confirm},          {"ENTER", {KEY_ENTER}, &InputLatches::confirm},
-        {"4", {KEY_4}, &InputLatches::confirm},          {"SPACE", {KEY_SPACE}, &InputLatches::jump},
-        {"2", {KEY_2}, &InputLatches::jump},             {"X", {KEY_X}, &InputLatches::pause},
-        {"3", {KEY_3}, &InputLatches::pause},            {"LCONTROL", {KEY_LCONTROL}, &InputLatches::run},
-        {"1", {KEY_1}, &InputLatches::run},              {"UP", {KEY_UP}, &InputLatches::up},
-        {"DOWN", {KEY_DOWN}, &InputLatches::down},       {"LEFT", {KEY_LEFT}, &InputLatches::left},
+        {"A", {KEY_A}, &InputLatches::confirm},       {"ENTER", {KEY_ENTER}, &InputLatches::confirm},
+        {"4", {KEY_4}, &InputLatches::confirm},       {"SPACE", {KEY_SPACE}, &InputLatches::jump},
+        {"2", {KEY_2}, &InputLatches::jump},          {"X", {KEY_X}, &InputLatches::pause},
+        {"3", {KEY_3}, &InputLatches::pause},         {"LCONTROL", {KEY_LCONTROL}, &InputLatches::run},
+        {"1", {KEY_1}, &InputLatches::run},           {"UP", {KEY_UP}, &InputLatches::up},
+        {"DOWN", {KEY_DOWN}, &InputLatches::down},    {"LEFT", {KEY_LEFT}, &InputLatches::left},
         {"RIGHT", {KEY_RIGHT}, &InputLatches::right},
     };
     for (const LatchCase& c : cases) {
@@ -201,14 +201,10 @@ TEST_F(InputTest, JoystickButtonsAndStickSetTheirLatches) {
         int side;
         uint8_t InputLatches::*latch;  // nullptr: nothing
     } cases[] = {
-        {"button 0", 4, 0, -1, 0, &InputLatches::run},
-        {"button 1", 4, 1, -1, 0, &InputLatches::pause},
-        {"button 2", 4, 2, -1, 0, &InputLatches::jump},
-        {"button 3", 4, 3, -1, 0, &InputLatches::confirm},
-        {"button 3 of a two-button pad", 2, 3, -1, 0, nullptr},
-        {"axis 0 negative", 2, -1, 0, -1, &InputLatches::left},
-        {"axis 0 positive", 2, -1, 0, +1, &InputLatches::right},
-        {"axis 1 negative", 2, -1, 1, -1, &InputLatches::up},
+        {"button 0", 4, 0, -1, 0, &InputLatches::run},           {"button 1", 4, 1, -1, 0, &InputLatches::pause},
+        {"button 2", 4, 2, -1, 0, &InputLatches::jump},          {"button 3", 4, 3, -1, 0, &InputLatches::confirm},
+        {"button 3 of a two-button pad", 2, 3, -1, 0, nullptr},  {"axis 0 negative", 2, -1, 0, -1, &InputLatches::left},
+        {"axis 0 positive", 2, -1, 0, +1, &InputLatches::right}, {"axis 1 negative", 2, -1, 1, -1, &InputLatches::up},
         {"axis 1 positive", 2, -1, 1, +1, &InputLatches::down},
     };
     joystick_present = true;
@@ -225,14 +221,14 @@ TEST_F(InputTest, JoystickButtonsAndStickSetTheirLatches) {
 }
 
 TEST_F(InputTest, ThePlayersChosenKeysAndButtonsReplaceTheDefaults) {
-    settings.keys[1] = KEY_Z;         // jump
-    settings.keys[6] = KEY_SPACE;     // left: the old jump key
-    settings.joy_buttons[1] = 9;      // jump
-    settings.joy_buttons[3] = -1;     // run: no button
+    settings.keys[1] = KEY_Z;      // jump
+    settings.keys[6] = KEY_SPACE;  // left: the old jump key
+    settings.joy_buttons[1] = 9;   // jump
+    settings.joy_buttons[3] = -1;  // run: no button
     struct Case {
         const char* what;
         std::vector<int> keys;
-        int button;  // -1 none
+        int button;                    // -1 none
         uint8_t InputLatches::*latch;  // nullptr: nothing
     } cases[] = {
         {"the new jump key", {KEY_Z}, -1, &InputLatches::jump},
@@ -262,7 +258,7 @@ TEST_F(InputTest, ShiftEscapeQuitsAndNeitherAloneDoes) {
         std::vector<int> keys;
         bool quits;
     } cases[] = {
-        {{KEY_LSHIFT, KEY_ESC}, true}, {{KEY_RSHIFT, KEY_ESC}, true}, {{KEY_ESC}, false},
+        {{KEY_LSHIFT, KEY_ESC}, true}, {{KEY_RSHIFT, KEY_ESC}, true},    {{KEY_ESC}, false},
         {{KEY_LSHIFT}, false},         {{KEY_LCONTROL, KEY_ESC}, false},
     };
     for (const Case& c : cases) {

@@ -24,16 +24,14 @@ struct TickSeen {
 std::vector<TickSeen> ticks_seen;
 int frames_drawn = 0;
 
-void recording_tick() {
-    ticks_seen.push_back({main_loop_ticks, latches, key_down(KEY_RIGHT), clock_ticks.load()});
-}
+void recording_tick() { ticks_seen.push_back({main_loop_ticks, latches, key_down(KEY_RIGHT), clock_ticks.load()}); }
 void counting_frame() {
     ++frames_drawn;
     putpixel(draw_buffer, 5, 5, makecol(255, 255, 0));
 }
 
 class LoopTest : public ShellTest {
-protected:
+  protected:
     void SetUp() override {
         ShellTest::SetUp();
         ticks_seen.clear();
@@ -197,7 +195,8 @@ TEST_F(LoopTest, ExecutableIsFoundThroughLinksAndPath) {
         EXPECT_EQ(locate_executable_from_argv0(c.argv0.c_str(), c.path.c_str()), resolved) << c.argv0;
     }
     executable_path = locate_executable_from_argv0((link_dir + "/pb").c_str(), "");
-    EXPECT_EQ(resolve_data_path("images/ops/loading.gif"), std::string(resolved).substr(0, std::string(resolved).rfind('/')) + "/images/ops/loading.gif");
+    EXPECT_EQ(resolve_data_path("images/ops/loading.gif"),
+              std::string(resolved).substr(0, std::string(resolved).rfind('/')) + "/images/ops/loading.gif");
     EXPECT_EQ(resolve_data_path_from_exe_name("images/on.gif"), resolve_data_path("images/on.gif"));
     unlink((link_dir + "/pb").c_str());
     unlink(exe.c_str());

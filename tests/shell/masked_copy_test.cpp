@@ -57,7 +57,8 @@ TEST(MaskedCopy, SamePixelsAsMaskedBlitEverywhere) {
         int wrong = 0;
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x)
-                wrong += reinterpret_cast<uint16_t*>(ours->line[y])[x] != reinterpret_cast<uint16_t*>(theirs->line[y])[x];
+                wrong +=
+                    reinterpret_cast<uint16_t*>(ours->line[y])[x] != reinterpret_cast<uint16_t*>(theirs->line[y])[x];
         EXPECT_EQ(wrong, 0) << c.what;
         destroy_bitmap(image);
         destroy_bitmap(ours);

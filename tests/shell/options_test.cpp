@@ -1,7 +1,7 @@
 // Command-line options of scripted runs.
-#include <gtest/gtest.h>
-
 #include "shell/options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(Options, NoneMeansAnOrdinaryGame) {
 TEST(Options, EveryOptionTogether) {
     RunOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--seed", "42", "--level", "level_2.lv2", "--script", "run.txt", "--ticks",
-                       "300", "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50"},
+    ASSERT_TRUE(parse({"--headless", "--seed", "42", "--level", "level_2.lv2", "--script", "run.txt", "--ticks", "300",
+                       "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -62,10 +62,11 @@ TEST(Options, DisplayChoicesAndVersion) {
 }
 
 TEST(Options, TheUsageNamesEveryOptionAndKey) {
-    for (const char* word : {"--windowed", "--fullscreen", "--scale", "--help", "--version", "--headless", "--seed",
-                             "--level", "--script", "--ticks", "--shot", "--dump", "arrows", "SPACE",
-                             "LEFT CONTROL", "UP", "DOWN", "X ", "ENTER", "F12", "Shift+ESC", "F1 ", "F2 ", "F4 ",
-                             "F6 ", "ALT+ENTER", "F11"}) {
+    for (const char* word :
+         {"--windowed",   "--fullscreen", "--scale", "--help", "--version", "--headless", "--seed",
+          "--level",      "--script",     "--ticks", "--shot", "--dump",    "arrows",     "SPACE",
+          "LEFT CONTROL", "UP",           "DOWN",    "X ",     "ENTER",     "F12",        "Shift+ESC",
+          "F1 ",          "F2 ",          "F4 ",     "F6 ",    "ALT+ENTER", "F11"}) {
         EXPECT_NE(std::string(options_usage).find(word), std::string::npos) << word;
     }
 }

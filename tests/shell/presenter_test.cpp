@@ -2,10 +2,11 @@
 // to 5 into 16-, 24- and 32-bit targets, on a frame holding every 16-bit
 // value (magenta and white among them), placed at odd offsets so the borders
 // around the picture are odd too and must stay untouched.
+#include "shell/presenter.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "shell/presenter.h"
 #include "shell/platform.h"
 
 namespace {
@@ -32,8 +33,8 @@ TEST(Presenter, ConvertedColoursAreAllegrosOwn) {
         int wrong = 0;
         for (int y = 0; y < SCREEN_HEIGHT; ++y)
             for (int x = 0; x < SCREEN_WIDTH; ++x)
-                wrong += static_cast<uint32_t>(getpixel(target, x, y)) !=
-                         converted_colour(_getpixel16(frame, x, y), depth);
+                wrong +=
+                    static_cast<uint32_t>(getpixel(target, x, y)) != converted_colour(_getpixel16(frame, x, y), depth);
         EXPECT_EQ(wrong, 0) << depth << " bit";
         destroy_bitmap(target);
     }
@@ -46,7 +47,8 @@ TEST(Presenter, MatchesThePlainLoopAtEveryScaleAndDepth) {
         int x, y;
     } offsets[] = {{0, 0}, {7, 3}};
     for (int depth : {16, 24, 32}) {
-        const int sentinel = makecol_depth(depth, BORDER_SENTINEL_RGB[0], BORDER_SENTINEL_RGB[1], BORDER_SENTINEL_RGB[2]);
+        const int sentinel =
+            makecol_depth(depth, BORDER_SENTINEL_RGB[0], BORDER_SENTINEL_RGB[1], BORDER_SENTINEL_RGB[2]);
         for (int scale = 1; scale <= 5; ++scale) {
             for (const Offset& o : offsets) {
                 const int w = SCREEN_WIDTH * scale + 2 * o.x + 1, h = SCREEN_HEIGHT * scale + 2 * o.y + 1;

@@ -1,9 +1,9 @@
 // Script files: which keys and mouse state are in force at each tick, and
 // clear refusals of bad lines.
+#include "shell/script.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
-
-#include "shell/script.h"
 
 namespace {
 
@@ -19,12 +19,24 @@ TEST(ScriptKeys, AllegroNamesWithoutPrefix) {
         const char* name;
         int code;
     } cases[] = {
-        {"RIGHT", KEY_RIGHT},   {"SPACE", KEY_SPACE},       {"LCONTROL", KEY_LCONTROL},
-        {"A", KEY_A},           {"x", KEY_X},               {"F1", KEY_F1},
-        {"F12", KEY_F12},       {"U", KEY_U},               {"0_PAD", KEY_0_PAD},
-        {"PLUS_PAD", KEY_PLUS_PAD}, {"LSHIFT", KEY_LSHIFT}, {"ESC", KEY_ESC},
-        {"0", KEY_0},           {"4", KEY_4},               {"KEY_ENTER", KEY_ENTER},
-        {"NOPE", 0},            {"", 0},                    {"F13", 0},
+        {"RIGHT", KEY_RIGHT},
+        {"SPACE", KEY_SPACE},
+        {"LCONTROL", KEY_LCONTROL},
+        {"A", KEY_A},
+        {"x", KEY_X},
+        {"F1", KEY_F1},
+        {"F12", KEY_F12},
+        {"U", KEY_U},
+        {"0_PAD", KEY_0_PAD},
+        {"PLUS_PAD", KEY_PLUS_PAD},
+        {"LSHIFT", KEY_LSHIFT},
+        {"ESC", KEY_ESC},
+        {"0", KEY_0},
+        {"4", KEY_4},
+        {"KEY_ENTER", KEY_ENTER},
+        {"NOPE", 0},
+        {"", 0},
+        {"F13", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(key_code_from_name(c.name), c.code) << c.name;
 }
@@ -32,27 +44,25 @@ TEST(ScriptKeys, AllegroNamesWithoutPrefix) {
 TEST(ScriptParse, LinesHoldUntilTheNextOne) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(parse_script("# warm-up\n"
-                             "1 RIGHT\n"
-                             "\n"
-                             "10 RIGHT SPACE   # jump while running\n"
-                             "12 MOUSE 40 50 MOUSE_LEFT F2\n"
-                             "14\n"
-                             "20 MOUSE_RIGHT\n",
-                             s, error))
+    ASSERT_TRUE(
+        parse_script("# warm-up\n"
+                     "1 RIGHT\n"
+                     "\n"
+                     "10 RIGHT SPACE   # jump while running\n"
+                     "12 MOUSE 40 50 MOUSE_LEFT F2\n"
+                     "14\n"
+                     "20 MOUSE_RIGHT\n",
+                     s, error))
         << error;
     struct Case {
         int32_t tick;
         std::vector<int> keys;
         int mx, my, mb;
     } cases[] = {
-        {0, {}, 0, 0, 0},
-        {1, {KEY_RIGHT}, 0, 0, 0},
-        {9, {KEY_RIGHT}, 0, 0, 0},
-        {10, {KEY_SPACE, KEY_RIGHT}, 0, 0, 0},
-        {12, {KEY_F2}, 40, 50, 1},
-        {13, {KEY_F2}, 40, 50, 1},
-        {14, {}, 40, 50, 0},      // empty list releases everything; mouse stays put
+        {0, {}, 0, 0, 0},          {1, {KEY_RIGHT}, 0, 0, 0},
+        {9, {KEY_RIGHT}, 0, 0, 0}, {10, {KEY_SPACE, KEY_RIGHT}, 0, 0, 0},
+        {12, {KEY_F2}, 40, 50, 1}, {13, {KEY_F2}, 40, 50, 1},
+        {14, {}, 40, 50, 0},  // empty list releases everything; mouse stays put
         {25, {}, 40, 50, 2},
     };
     for (const Case& c : cases) {
@@ -75,8 +85,8 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirNumber) {
         {"1 RIGHT\n2 JUMPY\n", "JUMPY"},
         {"x RIGHT\n", "line 1"},
         {"-3 RIGHT\n", "line 1"},
-        {"5 A\n5 B\n", "line 2"},          // same tick twice
-        {"5 A\n4 B\n", "line 2"},          // going back in time
+        {"5 A\n5 B\n", "line 2"},  // same tick twice
+        {"5 A\n4 B\n", "line 2"},  // going back in time
         {"1 MOUSE 10\n", "MOUSE"},
         {"1 MOUSE 10 y\n", "MOUSE"},
         {"1 MOUSE\n", "MOUSE"},

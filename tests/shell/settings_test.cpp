@@ -1,6 +1,8 @@
 // The settings file: what is written reads back the same, and a damaged,
 // truncated or unreadable file gives the defaults where it could not be read
 // and one message, never a crash.
+#include "shell/settings.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,14 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/settings.h"
 #include "tests/common/test_support.h"
 
 namespace {
 
 // Points XDG_CONFIG_HOME at a fresh folder for the test's life.
 class SettingsTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* old = std::getenv("XDG_CONFIG_HOME");
         had_old_ = old != nullptr;
@@ -44,9 +45,9 @@ TEST_F(SettingsTest, WhatIsSavedLoadsBackAfterARestart) {
     changed.scale = 3;
     changed.sfx_volume = 0;
     changed.music_volume = 77;
-    changed.keys[1] = KEY_Z;        // jump
-    changed.joy_buttons[3] = 7;     // run
-    changed.joy_buttons[0] = -1;    // confirm: no button
+    changed.keys[1] = KEY_Z;      // jump
+    changed.joy_buttons[3] = 7;   // run
+    changed.joy_buttons[0] = -1;  // confirm: no button
     settings = changed;
     std::string error;
     ASSERT_TRUE(save_settings(&error)) << error;

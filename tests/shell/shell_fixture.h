@@ -8,14 +8,14 @@
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"
+#include "shell/platform.h"
 #include "shell/script.h"
 #include "shell/settings.h"
-#include "shell/platform.h"
 #include "shell/startup.h"
 #include "shell/waits.h"
 
 class ShellTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
     void TearDown() override {
         if (draw_buffer && draw_buffer != page_a && draw_buffer != page_b) destroy_bitmap(draw_buffer);

@@ -2,7 +2,6 @@
 // second video page, no 72 Hz, no sound, no joystick, no input at all, no
 // datafile.
 #include <allegro.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +25,8 @@ struct Machine {
     bool keyboard = true;
     bool mouse = true;
     int desktop_w = SCREEN_WIDTH, desktop_h = SCREEN_HEIGHT, desktop_depth = 16;
-    bool deep_screens = true;   // 24/32-bit screens can be set
-    int widest_window = 100000; // windows wider than this are refused
+    bool deep_screens = true;    // 24/32-bit screens can be set
+    int widest_window = 100000;  // windows wider than this are refused
     std::vector<int> modes_asked;
     std::vector<int> widths_asked;
     int pages_made = 0;
@@ -70,17 +69,15 @@ int pixels_in_band(int top, int colour) {
 }
 
 class StartupTest : public ShellTest {
-protected:
+  protected:
     void SetUp() override {
         ShellTest::SetUp();
         machine = Machine{};
-        startup_hooks = {fake_set_mode,         fake_create_page,    fake_refresh_rate,      fake_install_sound,
+        startup_hooks = {fake_set_mode,         fake_create_page,    fake_refresh_rate,     fake_install_sound,
                          fake_install_joystick, fake_joystick_count, fake_install_keyboard, fake_install_mouse,
                          fake_desktop_size,     fake_desktop_depth};
     }
-    bool logged(const std::string& text) {
-        return std::find(wait_log.begin(), wait_log.end(), text) != wait_log.end();
-    }
+    bool logged(const std::string& text) { return std::find(wait_log.begin(), wait_log.end(), text) != wait_log.end(); }
 };
 
 TEST_F(StartupTest, FullScreenAndTwoPagesGivePageFlipping) {
@@ -143,7 +140,10 @@ TEST_F(StartupTest, WindowScaleFitsTheDesktop) {
 TEST_F(StartupTest, FullScreenPictureIsCentredAtTheLargestScale) {
     struct Case {
         int w, h, scale, x, y;
-    } cases[] = {{1920, 1080, 4, 320, 60}, {1366, 768, 3, 203, 24}, {1280, 960, 4, 0, 0}, {320, 240, 1, 0, 0},
+    } cases[] = {{1920, 1080, 4, 320, 60},
+                 {1366, 768, 3, 203, 24},
+                 {1280, 960, 4, 0, 0},
+                 {320, 240, 1, 0, 0},
                  {800, 600, 2, 80, 60}};
     for (const Case& c : cases) {
         Placement p = centre_picture(c.w, c.h);
@@ -166,8 +166,7 @@ TEST_F(StartupTest, EveryDisplayFallbackStillStartsTheGame) {
         const char* notice;  // part of the start-up line; "" = none
     } cases[] = {
         {"a 4x window at 32 bit", DisplayMode::Windowed, 0, true, true, 100000, DisplayMode::Windowed, 1280, 32, ""},
-        {"no 32-bit screen", DisplayMode::Windowed, 0, false, true, 100000, DisplayMode::Windowed, 1280, 16,
-         "16 bit"},
+        {"no 32-bit screen", DisplayMode::Windowed, 0, false, true, 100000, DisplayMode::Windowed, 1280, 16, "16 bit"},
         {"no 4x window", DisplayMode::Windowed, 0, true, true, 1000, DisplayMode::Windowed, 960, 32, "scale"},
         {"scale asked too big", DisplayMode::Windowed, 6, true, true, 100000, DisplayMode::Windowed, 1280, 32,
          "scale 6"},

@@ -42,7 +42,7 @@ int scripted_button_count() { return pad_buttons; }
 const WaitSource scripted = {scripted_key, scripted_button_count, scripted_button, next_pass};
 
 class WaitTest : public ShellTest {
-protected:
+  protected:
     long run(std::vector<Pass> p, int buttons = 0) {
         passes = std::move(p);
         pass_index = 0;
@@ -170,8 +170,8 @@ TEST_F(ShellTest, MessageBoxFramesItsTextOnTheVisibleSurface) {
         int x, y;
         bool inside;
     } probes[] = {
-        {left, 100, true},      {right, SCREEN_HEIGHT - 100, true}, {left - 1, 110, false},
-        {right + 1, 110, false}, {left + 2, 99, false},              {left + 2, SCREEN_HEIGHT - 99, false},
+        {left, 100, true},     {right, SCREEN_HEIGHT - 100, true},    {left - 1, 110, false}, {right + 1, 110, false},
+        {left + 2, 99, false}, {left + 2, SCREEN_HEIGHT - 99, false},
     };
     for (const Probe& p : probes) EXPECT_EQ(getpixel(surface, p.x, p.y) == box, p.inside) << p.x << "," << p.y;
     // The text is in its colour somewhere inside the box.

@@ -64,7 +64,7 @@ const GlyphCacheEntry& entry_for(TtfFont* font, char c) {
 }
 
 class Text : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         start_headless_allegro();
         ASSERT_EQ(ttf_init(), 0);
@@ -195,10 +195,10 @@ TEST_F(Text, OutlinedTextIsPixelForPixelThePutpixelDrawing) {
         int r, g, b;
     };
     const Case cases[] = {
-        {14, 30, 9, 1, "x42", 255, 255, 255},    {16, 100, 40, 1, "75", 255, 255, 255},
-        {14, 20, 67, 0, "3-fer!", 255, 217, 0},  {14, 20, 30, 0, "Chain of 12", 255, 217, 0},
+        {14, 30, 9, 1, "x42", 255, 255, 255},         {16, 100, 40, 1, "75", 255, 255, 255},
+        {14, 20, 67, 0, "3-fer!", 255, 217, 0},       {14, 20, 30, 0, "Chain of 12", 255, 217, 0},
         {18, 199, 5, 2, "Score 004250", 250, 20, 60}, {24, -7, 70, 0, "Wg@", 0, 0, 0},
-        {14, 150, 82, 1, "x1", 128, 128, 128},   {16, 60, -6, 0, "x10", 40, 120, 200},
+        {14, 150, 82, 1, "x1", 128, 128, 128},        {16, 60, -6, 0, "x10", 40, 120, 200},
         {12, 5, 44, 0, "Ready? Go!", 255, 255, 255},
     };
     for (bool clipped : {false, true}) {
