@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sound_source.h"
 #include "tools/wav_writer.h"
 
 namespace {
@@ -75,24 +76,6 @@ struct Recipe {
     std::vector<Voice> voices;
 };
 
-struct Failure {
-    int line;
-    std::string what;
-};
-
-// A small deterministic generator (xorshift32), so noise never depends on
-// the C library.
-struct Random {
-    uint32_t state;
-    explicit Random(uint32_t seed) : state(seed ? seed : 0x9e3779b9u) {}
-    double next() {  // -1 .. 1
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483647.5 - 1.0;
-    }
-};
-
 // Zero-delay-feedback state-variable filter: stable for any cutoff below
 // half the sample rate.
 struct Filter {
@@ -115,26 +98,6 @@ struct Filter {
         return in - k * v1 - v2;
     }
 };
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-std::vector<std::string> split(const std::string& s) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
-        if (j > i) out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 bool to_number(const std::string& text, double& out) {
     if (text.empty()) return false;
@@ -367,33 +330,8 @@ std::vector<int16_t> render(const Recipe& recipe) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: synth SOURCE.wav.synth OUTPUT.wav\n");
-        return 1;
-    }
-    std::string source = argv[1];
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot read the file\n", source.c_str());
-        return 1;
-    }
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    Recipe recipe;
-    try {
-        recipe = parse(lines);
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), f.line, f.what.c_str());
-        return 1;
-    }
-    std::string bytes = wav_bytes(render(recipe), recipe.rate);
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write the file\n", argv[2]);
-        std::remove(argv[2]);
-        return 1;
-    }
-    return 0;
+    return run_sound_tool(argc, argv, "synth SOURCE.wav.synth OUTPUT.wav", [](const std::vector<std::string>& lines) {
+        const Recipe recipe = parse(lines);
+        return wav_bytes(render(recipe), recipe.rate);
+    });
 }

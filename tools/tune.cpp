@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sound_source.h"
 #include "tools/wav_writer.h"
 
 namespace {
@@ -66,41 +67,6 @@ struct Tune {
     std::vector<std::string> song;
     int song_line = 0;
 };
-
-struct Failure {
-    int line;
-    std::string what;
-};
-
-struct Random {
-    uint32_t state = 0x2545f491u;
-    double next() {  // -1 .. 1
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483647.5 - 1.0;
-    }
-};
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
-std::vector<std::string> split(const std::string& s) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-        size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
-        if (j > i) out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 std::vector<double> numbers(const std::vector<std::string>& words, int line, size_t count, double low, double high) {
     if (words.size() - 1 != count)
@@ -357,7 +323,7 @@ std::vector<int16_t> render(const Tune& tune, int line_count) {
     }
     std::vector<double> mix(static_cast<size_t>(std::lround(seconds * tune.rate)), 0.0);
     if (mix.empty()) throw Failure{tune.song_line, "the song is empty"};
-    Random random;
+    Random random(0x2545f491u);
     for (const std::string& who : tune.instrument_order)
         for (const Note& note : notes_of(tune, who))
             render_note(tune.instruments.at(who), note, step_seconds(tune), tune.rate, random, mix);
@@ -367,34 +333,8 @@ std::vector<int16_t> render(const Tune& tune, int line_count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tune SOURCE.wav.tune OUTPUT.wav\n");
-        return 1;
-    }
-    std::string source = argv[1];
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot read the file\n", source.c_str());
-        return 1;
-    }
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    std::string bytes;
-    Tune tune;
-    try {
-        tune = parse(lines);
-        bytes = wav_bytes(render(tune, static_cast<int>(lines.size())), tune.rate);
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), f.line, f.what.c_str());
-        return 1;
-    }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write the file\n", argv[2]);
-        std::remove(argv[2]);
-        return 1;
-    }
-    return 0;
+    return run_sound_tool(argc, argv, "tune SOURCE.wav.tune OUTPUT.wav", [](const std::vector<std::string>& lines) {
+        const Tune tune = parse(lines);
+        return wav_bytes(render(tune, static_cast<int>(lines.size())), tune.rate);
+    });
 }
