@@ -43,20 +43,14 @@ sleep 0.5
 press Shift_L Escape
 wait_game_end 100 || fail "Shift+ESC did not end the game"
 
-python3 - "$work/level_before.lv2" "$level" <<'PY' || fail "the click did not paint the cell under the pointer"
-import re, sys
+E2E_HERE="$(cd "$(dirname "$0")" && pwd)" python3 - "$work/level_before.lv2" "$level" <<'PY' || fail "the click did not paint the cell under the pointer"
+import os, sys
 
-def boundaries(path):
-    text = open(path, encoding="latin-1").read()
-    block = text.split("[map 1]", 1)[1]
-    width = int(re.search(r"width: *(-?\d+)", block).group(1))
-    height = int(re.search(r"height: *(-?\d+)", block).group(1))
-    grid = block.split("[boundrys]", 1)[1].split()[: width * height]
-    return width, [int(v) for v in grid]
+sys.path.insert(0, os.environ["E2E_HERE"])
+from level_cells import changed_cells
 
-width, before = boundaries(sys.argv[1])
-_, after = boundaries(sys.argv[2])
-changed = [(i % width, i // width, after[i]) for i, (a, b) in enumerate(zip(before, after)) if a != b]
+cells = changed_cells(sys.argv[1], sys.argv[2])
+changed = sorted((x, y, new) for (x, y), (_, new) in cells.items())
 print("cells changed:", changed)
 if changed != [(6, 4, 3)]:
     sys.exit("expected exactly cell (6, 4) painted with code 3")

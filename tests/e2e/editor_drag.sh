@@ -49,25 +49,19 @@ sleep 0.5
 press Shift_L Escape
 wait_game_end 100 || fail "Shift+ESC did not end the game"
 
-python3 - "$work/level_before.lv2" "$level" <<'PY' || fail "the saved level does not hold the painted trail"
-import re, sys
+E2E_HERE="$(cd "$(dirname "$0")" && pwd)" python3 - "$work/level_before.lv2" "$level" <<'PY' || fail "the saved level does not hold the painted trail"
+import os, sys
 
-def boundaries(path):
-    text = open(path, encoding="latin-1").read()
-    block = text.split("[map 1]", 1)[1]
-    width = int(re.search(r"width: *(-?\d+)", block).group(1))
-    height = int(re.search(r"height: *(-?\d+)", block).group(1))
-    grid = block.split("[boundrys]", 1)[1].split()[: width * height]
-    return width, [int(v) for v in grid]
+sys.path.insert(0, os.environ["E2E_HERE"])
+from level_cells import changed_cells
 
-width, before = boundaries(sys.argv[1])
-_, after = boundaries(sys.argv[2])
-changed = [i for i, (a, b) in enumerate(zip(before, after)) if a != b]
-painted = [i for i in changed if after[i] == 3]
-print("cells changed: %d, painted with code 3: %d at %s" % (len(changed), len(painted), [(i % width, i // width) for i in painted]))
+cells = changed_cells(sys.argv[1], sys.argv[2])
+changed = sorted(cells)
+painted = [c for c in changed if cells[c][1] == 3]
+print("cells changed: %d, painted with code 3: %d at %s" % (len(changed), len(painted), painted))
 if len(painted) < 4:
     sys.exit("expected a trail of at least four cells painted with code 3")
-rows = {i // width for i in painted}
+rows = {y for _, y in painted}
 if len(rows) != 1:
     sys.exit("the trail should lie in one row, found rows %s" % sorted(rows))
 if len(changed) != len(painted):

@@ -55,20 +55,14 @@ status=$?
 saves=$(grep -c "^message: level '.*' saved\." "$work/out")
 [ "$saves" -eq 1 ] || { echo "FAIL: expected one saved notice, found $saves"; cat "$work/out"; exit 1; }
 
-python3 - "$work/before.lv2" "$level" <<'PY' || exit 1
-import re, sys
+E2E_HERE="$(cd "$(dirname "$0")" && pwd)" python3 - "$work/before.lv2" "$level" <<'PY' || exit 1
+import os, sys
 
-def boundaries(path):
-    text = open(path, encoding="latin-1").read()
-    block = text.split("[map 1]", 1)[1]
-    width = int(re.search(r"width: *(-?\d+)", block).group(1))
-    height = int(re.search(r"height: *(-?\d+)", block).group(1))
-    grid = [int(v) for v in block.split("[boundrys]", 1)[1].split()[: width * height]]
-    return width, grid
+sys.path.insert(0, os.environ["E2E_HERE"])
+from level_cells import changed_cells
 
-width, before = boundaries(sys.argv[1])
-_, after = boundaries(sys.argv[2])
-changed = {(i % width, i // width): (before[i], after[i]) for i in range(len(before)) if before[i] != after[i]}
+cells = changed_cells(sys.argv[1], sys.argv[2])
+changed = cells
 print("changed cells:", sorted(changed.items()))
 painted = sorted(c for c, (_, new) in changed.items() if new == 2)
 if len(painted) != 4 or len({y for _, y in painted}) != 1:
