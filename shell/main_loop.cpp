@@ -46,7 +46,7 @@ constexpr int MAX_REST_MS = 30;
 // The timer brings a tick every TICK_MS: most of the wait after a tick is
 // one sleep ending REST_MARGIN_MS before the next is due, so the loop wakes
 // a couple of times a tick instead of every millisecond.
-constexpr int TICK_MS = 10;
+constexpr int TICK_MS = 1000 / TICKS_PER_SECOND;
 constexpr int REST_MARGIN_MS = 2;
 std::chrono::steady_clock::time_point last_tick_taken;
 

@@ -16,6 +16,9 @@
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 240;
 
+// The logic timer's rate: the game runs this many ticks a second.
+constexpr int TICKS_PER_SECOND = 100;
+
 extern bool quit_requested;
 extern bool page_flipping;
 extern bool headless_mode;  // --headless: no display, sound or real keyboard

@@ -37,8 +37,8 @@ constexpr int DATAFILE_SMALL_FONT_INDEX = 7;
 constexpr const char* DATAFILE_NAME = "dat/data_001.dat";
 constexpr const char* LOADING_IMAGE = "images/ops/loading.gif";
 
-constexpr int LOGIC_TIMER_UNITS = 1193181 / 100;  // 100 per second
-constexpr int CLOCK_TIMER_UNITS = 11930;          // 10 ms
+constexpr int LOGIC_TIMER_UNITS = 1193181 / TICKS_PER_SECOND;
+constexpr int CLOCK_TIMER_UNITS = 11930;  // 10 ms
 
 // A display still coming up (the game started with the desktop) or too busy
 // to answer at once gets a few more chances before the game gives up.
