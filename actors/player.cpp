@@ -2,8 +2,8 @@
 
 #include "actors/physics.h"
 #include "actors/player_draw.h"
-#include "game/game_status.h"
-#include "game/sounds.h"
+#include "records/game_status.h"
+#include "records/sounds.h"
 #include "map/tiles.h"
 #include "shell/input.h"
 

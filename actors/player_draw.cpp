@@ -4,7 +4,7 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "shell/platform.h"
 
 BearPicture player_image = BearPicture::walk_a;

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "game/tick.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"

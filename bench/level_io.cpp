@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level.h"
 #include "level/level_writer.h"
 #include "level/map.h"

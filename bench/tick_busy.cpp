@@ -12,7 +12,7 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/tick.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"

@@ -1,6 +1,6 @@
 #include "game/campaign.h"
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/tick.h"
 #include "gameplay/items.h"
 #include "level/level.h"

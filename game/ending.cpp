@@ -6,7 +6,7 @@
 
 #include "game/campaign.h"
 #include "game/level_flow.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "hud/banners.h"
 #include "level/world.h"
 #include "shell/platform.h"

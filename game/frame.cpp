@@ -2,9 +2,9 @@
 
 #include "actors/camera.h"
 #include "actors/player_draw.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/menus.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "game/results.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"

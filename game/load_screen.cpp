@@ -5,13 +5,13 @@
 #include <string>
 
 #include "game/campaign.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "game/results.h"
 #include "game/saved_games.h"
-#include "game/sounds.h"
+#include "records/sounds.h"
 #include "hud/banners.h"
 #include "level/world.h"
 #include "shell/platform.h"

@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "game/load_screen.h"
 #include "game/options_screen.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "game/saved_games.h"
-#include "game/sounds.h"
+#include "records/sounds.h"
 #include "hud/banners.h"
 #include "level/world.h"
 #include "shell/input.h"

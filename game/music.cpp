@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/map.h"
 #include "shell/platform.h"
 #include "shell/settings.h"

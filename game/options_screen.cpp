@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
-#include "game/resources.h"
-#include "game/sounds.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "hud/banners.h"
 #include "shell/display.h"
 #include "shell/input.h"

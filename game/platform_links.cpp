@@ -1,6 +1,6 @@
 #include "game/platform_links.h"
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "shell/screenshots.h"
 #include "shell/waits.h"

@@ -4,9 +4,9 @@
 
 #include "game/campaign.h"
 #include "game/ending.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "game/saved_games.h"
 #include "game/tick.h"
 #include "hud/banners.h"

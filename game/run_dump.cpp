@@ -3,7 +3,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "game/campaign.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/music.h"
 #include "gameplay/enemies.h"
 #include "gameplay/triggers.h"

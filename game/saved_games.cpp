@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "level/level.h"
 #include "level/level_files.h"

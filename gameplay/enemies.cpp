@@ -2,9 +2,9 @@
 
 #include "actors/camera.h"
 #include "actors/physics.h"
-#include "game/game_status.h"
-#include "game/resources.h"
-#include "game/sounds.h"
+#include "records/game_status.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "shell/platform.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/resources.h"
+#include "records/resources.h"
 #include "level/level.h"
 
 const EnemyKindSettings* enemy_kind_settings(int32_t kind) {

@@ -4,8 +4,8 @@
 
 #include "actors/camera.h"
 #include "actors/physics.h"
-#include "game/resources.h"
-#include "game/sounds.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"
 #include "gameplay/items.h"

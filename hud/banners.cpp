@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "actors/camera.h"
-#include "game/game_status.h"
-#include "game/resources.h"
+#include "records/game_status.h"
+#include "records/resources.h"
 #include "shell/platform.h"
 #include "support/ttf.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "actors/player.h"
-#include "game/game_status.h"
-#include "game/resources.h"
+#include "records/game_status.h"
+#include "records/resources.h"
 #include "hud/banners.h"
 #include "shell/input.h"
 #include "shell/platform.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/error_box.h"
 #include "level/file_keys.h"
 #include "level/level.h"

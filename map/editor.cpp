@@ -5,7 +5,7 @@
 #include <string>
 
 #include "actors/camera.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level_files.h"
 #include "level/level_writer.h"
 #include "level/map.h"

@@ -11,11 +11,11 @@
 #include <ctime>
 
 #include "game/frame.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "game/lifetimes.h"
 #include "game/platform_links.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
 #include "level/level_check.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "game/resources.h"
+#include "records/resources.h"
 #include "level/map.h"
 #include "shell/display.h"
 #include "shell/input.h"

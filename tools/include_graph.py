@@ -6,7 +6,7 @@ A module is a file pair (shell/waits.h + shell/waits.cpp is "shell/waits").
 Only the game's own folders are read, and only includes of the form
 #include "folder/file.h". The layers, bottom first:
 
-    support < shell (ground) < level < map < actors < gameplay < hud < game < shell (top)
+    support < shell (ground) < records < level < map < actors < gameplay < hud < game < shell (top)
 
 The shell's top is the program itself (the main loop, start-up, options and
 main); every other shell module is the ground the whole game stands on.
@@ -19,10 +19,10 @@ import os
 import re
 import sys
 
-FOLDERS = ["shell", "game", "level", "map", "actors", "gameplay", "hud", "support"]
+FOLDERS = ["shell", "records", "game", "level", "map", "actors", "gameplay", "hud", "support"]
 SHELL_TOP = {"shell/main", "shell/main_loop", "shell/startup", "shell/options"}
-RANK = {"support": 0, "shell": 1, "level": 2, "map": 3, "actors": 4, "gameplay": 5, "hud": 6, "game": 7}
-SHELL_TOP_RANK = 8
+RANK = {"support": 0, "shell": 1, "records": 2, "level": 3, "map": 4, "actors": 5, "gameplay": 6, "hud": 7, "game": 8}
+SHELL_TOP_RANK = 9
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_0-9]+/[A-Za-z_0-9]+)\.h"', re.M)
 

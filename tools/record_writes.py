@@ -20,7 +20,7 @@ import pathlib
 import re
 import sys
 
-GAME_FOLDERS = ["actors", "game", "gameplay", "hud", "level", "map", "shell", "support"]
+GAME_FOLDERS = ["actors", "game", "records", "gameplay", "hud", "level", "map", "shell", "support"]
 
 # The global instance, its type and the folder that owns it.
 RECORDS = {

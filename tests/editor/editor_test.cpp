@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "actors/camera.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "map/debug_overlay.h"

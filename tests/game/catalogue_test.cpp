@@ -3,9 +3,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "hud/hud.h"
 #include "level/world.h"
 #include "shell/platform.h"

@@ -6,7 +6,7 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/run_dump.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/campaign.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/menus.h"
 #include "game/results.h"
 #include "level/level.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "actors/camera.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
-#include "game/resources.h"
+#include "records/resources.h"
 #include "hud/hud.h"
 #include "level/level.h"
 #include "level/map.h"

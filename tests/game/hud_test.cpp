@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "actors/player.h"
-#include "game/game_status.h"
-#include "game/resources.h"
+#include "records/game_status.h"
+#include "records/resources.h"
 #include "hud/banners.h"
 #include "shell/platform.h"
 #include "support/ttf.h"

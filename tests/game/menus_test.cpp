@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/tick.h"
 #include "level/world.h"
 #include "shell/input.h"

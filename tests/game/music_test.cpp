@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/map.h"
 #include "shell/settings.h"
 #include "tests/game/flow_fixture.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/menus.h"
-#include "game/resources.h"
-#include "game/sounds.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "game/tick.h"
 #include "shell/input.h"
 #include "shell/settings.h"

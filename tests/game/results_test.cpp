@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/ending.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level.h"
 #include "level/world.h"
 #include "shell/waits.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "game/load_screen.h"
 #include "game/menus.h"

@@ -1,13 +1,13 @@
 // The sound effects: volume, pan and frequency, and the random choices that
 // never repeat one of the last two samples.
-#include "game/sounds.h"
+#include "records/sounds.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/resources.h"
+#include "records/resources.h"
 #include "tests/common/test_support.h"
 
 namespace {

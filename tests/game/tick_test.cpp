@@ -10,7 +10,7 @@
 #include <string>
 
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "gameplay/particles.h"
 #include "gameplay/triggers.h"

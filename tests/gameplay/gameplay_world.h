@@ -8,9 +8,9 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
-#include "game/game_status.h"
-#include "game/resources.h"
-#include "game/sounds.h"
+#include "records/game_status.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"
 #include "gameplay/items.h"

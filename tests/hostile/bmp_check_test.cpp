@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "map/tiles.h"

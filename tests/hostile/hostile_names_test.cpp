@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "level/world.h"

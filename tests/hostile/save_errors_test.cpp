@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "map/editor.h"

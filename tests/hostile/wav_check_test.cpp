@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/resources.h"
+#include "records/resources.h"
 #include "level/map.h"
 #include "shell/platform.h"
 #include "shell/waits.h"

@@ -1,5 +1,7 @@
 // The game's folders keep their layers. Bottom first:
-//   support < shell (ground) < level < map < actors < gameplay < hud < game < shell (top)
+//   support < shell (ground) < records < level < map < actors < gameplay < hud < game < shell (top)
+// records/ holds what every play folder reads: the catalogue of pictures,
+// the sounds and the one GameStatus record.
 // The shell's top is the program itself (main, the main loop, start-up and
 // options); nothing below includes it. An include that runs back up the
 // layers is allowed only where it is listed below with the reason the game
@@ -21,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> GAME_FOLDERS = {"support", "shell", "level", "map", "actors", "gameplay", "hud", "game"};
+const std::vector<std::string> GAME_FOLDERS = {"support", "shell", "records", "level", "map", "actors", "gameplay", "hud", "game"};
 const std::set<std::string> SHELL_TOP = {"shell/main", "shell/main_loop", "shell/startup", "shell/options"};
 
 int layer_of(const std::string& module) {
@@ -39,21 +41,12 @@ struct AllowedEdge {
 };
 
 const AllowedEdge ALLOWED_BACK_EDGES[] = {
-    // The catalogue of pictures and sounds and the one GameStatus record sit
-    // in game/, and the parts that play draw from the one, sound from the
-    // other and count into the third.
-    {"actors/*", "game/resources", "sprites come from the catalogue"},
-    {"gameplay/*", "game/resources", "sprites come from the catalogue"},
-    {"hud/*", "game/resources", "the HUD's pictures come from the catalogue"},
-    {"map/tiles", "game/resources", "the tile set's switch pictures come from the catalogue"},
-    {"actors/*", "game/sounds", "jumps, shots and landings sound where they happen"},
-    {"gameplay/*", "game/sounds", "stomps, pick-ups and doors sound where they happen"},
-    {"map/tiles", "game/sounds", "a lever sounds when the player pulls it"},
-    {"actors/player", "game/game_status", "the player's re-arm flags and the game state live in GameStatus"},
-    {"gameplay/*", "game/game_status", "kills, jewels, chains and the clock are counted in GameStatus"},
-    {"hud/*", "game/game_status", "the HUD and banners show what GameStatus counts"},
-    {"map/*", "game/game_status", "the map's file is named by the level in play"},
-    {"level/level_writer", "game/game_status", "the writer saves the level in play under its name"},
+    // Still to be turned into calls from above or hooks set by the layer above.
+    {"records/resources", "game/*", "the catalogue reads the world and loads the title level after loading"},
+    {"records/resources", "level/world", "the catalogue reads the world after loading"},
+    {"records/resources", "map/tiles", "the catalogue rebuilds the tile set after loading"},
+    {"records/resources", "gameplay/particles", "the catalogue sets up the effects' pictures"},
+    {"records/resources", "hud/hud", "the catalogue sets up the HUD's pictures"},
     // The design's own backward edges.
     {"level/map", "map/tiles", "reading a map rebuilds the tile set"},
     {"level/level_check", "map/tiles", "the checker knows door, lever and trigger codes from the tile table"},
@@ -61,12 +54,11 @@ const AllowedEdge ALLOWED_BACK_EDGES[] = {
     {"level/level_check", "gameplay/enemy_types", "the checker refuses enemy kinds the game does not know"},
     {"level/world", "game/level_flow", "the world's operations load levels"},
     {"actors/physics", "gameplay/triggers", "a mover touching a trigger cell switches the trigger"},
+    {"gameplay/doors", "game/transitions", "passing a door enters the other map"},
     {"gameplay/doors", "game/level_flow", "a door tells the player on the message line why it stays shut"},
     {"map/*", "actors/camera", "the map, the editor and the overlay are drawn through the camera"},
     {"map/tiles", "actors/player", "levers are pulled where the player stands"},
     {"map/debug_overlay", "actors/player", "the overlay shows the player's place and footing"},
-    {"map/transitions", "actors/player", "going through a door moves the player to the other map"},
-    {"map/transitions", "gameplay/*", "a map change clears the effects, kill marks and door markers of the old map"},
 };
 
 bool matches(const std::string& pattern, const std::string& module) {
@@ -152,8 +144,8 @@ TEST(Layering, TheReaderSeesTheWholeGame) {
 
 TEST(Layering, AllowancesMatchByModuleOrFolder) {
     EXPECT_TRUE(allowance_for("level/map", "map/tiles"));
-    EXPECT_TRUE(allowance_for("gameplay/stomps", "game/sounds"));
-    EXPECT_TRUE(allowance_for("map/transitions", "gameplay/doors"));
+    EXPECT_TRUE(allowance_for("records/resources", "game/music"));
+    EXPECT_TRUE(allowance_for("gameplay/doors", "game/transitions"));
     EXPECT_FALSE(allowance_for("level/map", "map/editor"));
     EXPECT_FALSE(allowance_for("shell/input", "game/tick"));
     EXPECT_FALSE(allowance_for("gameplay/doors", "game/menus"));

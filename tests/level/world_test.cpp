@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "tests/level/level_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "level/level.h"
 #include "level/level_writer.h"
 #include "level/map.h"

@@ -1,5 +1,5 @@
 // Which picture the bear shows, and how it is drawn.
-#include "game/resources.h"
+#include "records/resources.h"
 #include "tests/playfield/playfield_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "actors/physics.h"
 #include "actors/player.h"
 #include "actors/player_draw.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/lifetimes.h"
 #include "level/level.h"
 #include "level/map.h"

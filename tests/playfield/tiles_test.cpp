@@ -2,8 +2,8 @@
 #include <allegro.h>
 #include <sys/stat.h>
 
-#include "game/game_status.h"
-#include "game/resources.h"
+#include "records/game_status.h"
+#include "records/resources.h"
 #include "level/level.h"
 #include "shell/platform.h"
 #include "support/ttf.h"

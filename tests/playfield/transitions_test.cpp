@@ -1,5 +1,5 @@
 // Entering maps and going through doors, with a level file on disk.
-#include "map/transitions.h"
+#include "game/transitions.h"
 
 #include "gameplay/doors.h"
 #include "gameplay/items.h"

@@ -4,7 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/main_loop.h"

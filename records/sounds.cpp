@@ -1,10 +1,10 @@
-#include "game/sounds.h"
+#include "records/sounds.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
-#include "game/resources.h"
+#include "records/resources.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 

@@ -1,8 +1,8 @@
-#include "game/resources.h"
+#include "records/resources.h"
 
 #include <string>
 
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "game/level_flow.h"
 #include "game/music.h"
 #include "gameplay/particles.h"

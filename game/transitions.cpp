@@ -1,8 +1,8 @@
-#include "map/transitions.h"
+#include "game/transitions.h"
 
 #include "actors/camera.h"
 #include "actors/player.h"
-#include "game/game_status.h"
+#include "records/game_status.h"
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"

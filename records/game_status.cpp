@@ -1,4 +1,4 @@
-#include "game/game_status.h"
+#include "records/game_status.h"
 
 #include "shell/platform.h"
 
