@@ -7,6 +7,7 @@
 #include "gameplay/triggers.h"
 #include "level/map.h"
 #include "map/tiles.h"
+#include "shell/assists.h"
 
 namespace {
 
@@ -19,6 +20,18 @@ bool probe_rows(int top, int height, Probe probe) {
         if (probe(top + k)) return true;
     if (k > height && probe(top + height)) return true;
     return false;
+}
+
+// A fall out of the map with invincibility on: back to the last ground,
+// standing still.
+void put_back_on_ground() {
+    Player& p = player;
+    p.x = p.ground_x;
+    p.y = p.ground_y;
+    p.vx = 0;
+    p.vy = 0;
+    p.ramp = -1;
+    p.on_ground = false;
 }
 
 }  // namespace
@@ -182,13 +195,26 @@ void update_player() {
     // centre, at the feet (spikes on a floor are one cell high, lower than
     // the centre of a bear standing in them) and at the head (spikes hanging
     // from a ceiling).
+    // With invincibility on, spikes do nothing and a fall out of the map
+    // puts the bear back where it last stood.
+    const bool invincible = active_assists().invincibility;
     const int centre_x = player_centre_x();
-    if (boundary_at(centre_x, player_centre_y()) == CODE_DEADLY ||
-        boundary_at(centre_x, to_px(p.y + p.height)) == CODE_DEADLY || boundary_at(centre_x, to_px(p.y)) == CODE_DEADLY)
-        p.health = 0;
+    const bool on_spikes = boundary_at(centre_x, player_centre_y()) == CODE_DEADLY ||
+                           boundary_at(centre_x, to_px(p.y + p.height)) == CODE_DEADLY ||
+                           boundary_at(centre_x, to_px(p.y)) == CODE_DEADLY;
+    if (on_spikes && !invincible) p.health = 0;
     // A bear that drops out of the bottom of the map is lost like one on
     // spikes; otherwise it would fall for ever with nothing left to do but quit.
-    if (p.y > static_cast<float>(current_map.height * TILE_SIZE)) p.health = 0;
+    if (p.y > static_cast<float>(current_map.height * TILE_SIZE)) {
+        if (invincible)
+            put_back_on_ground();
+        else
+            p.health = 0;
+    }
+    if (p.on_ground && !climbing && !on_spikes) {
+        p.ground_x = p.x;
+        p.ground_y = p.y;
+    }
 
     keep_inside_map();
 

@@ -5,6 +5,7 @@
 #include "records/game_status.h"
 #include "records/sounds.h"
 #include "map/tiles.h"
+#include "shell/assists.h"
 #include "shell/input.h"
 
 Player player;
@@ -51,12 +52,19 @@ static void jump_sound_unless_title() {
     if (game.state != STATE_TITLE) jump_sound();
 }
 
+// A jump has started: the grace of the ledge and a kept press are used up.
+static void end_jump_grace() {
+    player.ledge_grace = 0;
+    player.jump_buffer = 0;
+}
+
 void try_jump() {
     if (!player.on_ground || !player.jump_ready) return;
     player.vy -= player.jump_speed;
     player.on_ground = false;
     player.ramp = -1;
     player.jump_ready = false;
+    end_jump_grace();
     jump_sound_unless_title();
 }
 
@@ -66,6 +74,7 @@ void release_jump() {
 }
 
 void jump_off_ladder() {
+    end_jump_grace();
     player.climb_x = 0;
     player.vy -= player.jump_speed;
     player.on_ground = false;
@@ -104,7 +113,7 @@ void leave_ladder() {
 }
 
 void hurt_player(float damage) {
-    player.health -= damage;
+    if (!active_assists().invincibility) player.health -= damage;
     if (player.health > 0) hurt_sound();  // a fatal hit is heard as the death instead
     if (player.hurt_timer == 0) player.hurt_timer = HURT_PROTECTION_TICKS;
     if (player.knockback) player.vx = player.facing_right ? -KNOCKBACK_SPEED : KNOCKBACK_SPEED;
@@ -142,7 +151,62 @@ void stomp_bounce() {
     // Off the ladder first, so leaving it does not cancel the bounce.
     if (player.climb_x != 0) leave_ladder();
     player.vy = STOMP_BOUNCE_SPEED;
+    end_jump_grace();
 }
+
+bool ducked_under_ceiling() {
+    if (!player.ducking) return false;
+    const int left = player_left();
+    const int top = player_top();
+    for (int i = 0; i < player.width; ++i) {
+        if (solid_bottom(boundary_at(left + i, top - 1))) return true;
+        if (solid_bottom(boundary_at(left + i, top - PLAYER_DUCK_DROP))) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// A jump the grace gives: the same take-off as from the ground, whatever the
+// bear's fall speed was.
+void grace_jump() {
+    player.vy = -player.jump_speed;
+    player.on_ground = false;
+    player.ramp = -1;
+    player.jump_ready = false;
+    end_jump_grace();
+    jump_sound_unless_title();
+}
+
+// After the classic jump step of a tick, while not climbing.
+void jump_grace_step(bool jump) {
+    Player& p = player;
+    const bool fresh = jump && !p.jump_was_held;
+    p.jump_was_held = jump;
+    if (ducked_under_ceiling()) {
+        end_jump_grace();
+        return;
+    }
+    if (p.on_ground) {
+        // The classic step did not jump (the bear has not let go of jump on
+        // the ground since its last jump): a press kept from the air, or one
+        // made on this very tick, does.
+        if (p.jump_buffer > 0 || fresh) grace_jump();
+        if (p.on_ground) p.ledge_grace = GRACE_AFTER_LEDGE;
+        p.jump_buffer = 0;
+        return;
+    }
+    if (p.jump_buffer > 0) p.jump_buffer -= 1;
+    if (fresh) {
+        if (p.ledge_grace > 0)
+            grace_jump();
+        else
+            p.jump_buffer = GRACE_BEFORE_LANDING;
+    }
+    if (p.ledge_grace > 0) p.ledge_grace -= 1;
+}
+
+}  // namespace
 
 bool player_run_button(bool run) {
     const bool fresh = fresh_press(run, game.fire_armed);
@@ -166,6 +230,7 @@ void player_jump_duck_ladder(bool jump, bool up, bool down, int centre_code) {
             try_jump();
         else
             release_jump();
+        if (active_assists().jump_grace) jump_grace_step(jump);
         if (down)
             duck();
         else
@@ -173,6 +238,9 @@ void player_jump_duck_ladder(bool jump, bool up, bool down, int centre_code) {
         if ((up || down) && centre_code == CODE_LADDER) grab_ladder(TILE_SIZE * (player_centre_x() / TILE_SIZE) + 7);
     }
     if (!player_climbing()) return;
+    // No grace on a ladder: the ladder has its own jump.
+    end_jump_grace();
+    player.jump_was_held = jump;
     if (down) {
         player.vy = player.climb_speed;
         player.vx = 0;

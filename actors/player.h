@@ -51,6 +51,16 @@ struct Player {
     float stomp_damage = 1.0f;
     int gold_keys = 0;
     int silver_keys = 0;
+    // Jump grace (an assist; read only while it is on): ticks left in which
+    // a jump may still be made after walking off a ledge, ticks left in which
+    // a jump pressed in the air is kept for the landing, and the jump button
+    // of the last tick (a press is fresh when it was up then).
+    int ledge_grace = 0;
+    int jump_buffer = 0;
+    bool jump_was_held = false;
+    // Invincibility (an assist): where the bear last stood on the ground,
+    // away from spikes; a fall out of the map puts it back there.
+    float ground_x = 20, ground_y = 20;
 };
 
 extern Player player;
@@ -86,6 +96,8 @@ void duck();
 void stand_up();
 void grab_ladder(int column_x);
 void leave_ladder();
+// With invincibility on, a hit still throws the bear back and makes it
+// blink, but takes no health.
 void hurt_player(float damage);
 void heal(float amount);
 void give_gun();
@@ -109,4 +121,12 @@ bool player_run_button(bool run);
 void player_direction(bool left, bool right);
 // Jump, duck and the ladder, with the boundary code under the centre read at
 // the start of the tick. Uses and keeps `ladder_jump_armed` of the game status.
+// With the jump grace assist on, a fresh jump press up to GRACE_AFTER_LEDGE
+// ticks after walking off a ledge jumps as from the ground, and one up to
+// GRACE_BEFORE_LANDING ticks before landing fires on the first tick on the
+// ground (shell/assists.h). Neither applies once a jump has started, on a
+// ladder, or while the bear is ducking under a ceiling.
 void player_jump_duck_ladder(bool jump, bool up, bool down, int centre_code);
+
+// The bear is ducking with a ceiling within a standing bear's height.
+bool ducked_under_ceiling();

@@ -3,6 +3,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "records/game_status.h"
+#include "game/checkpoints.h"
 #include "game/lifetimes.h"
 #include "game/music.h"
 #include "records/resources.h"
@@ -58,6 +59,7 @@ int load_level(const std::string& name) {
     if (read_level(fresh, path) != 0) return 1;
 
     reset_level();
+    clear_checkpoint();
 
     // A whole new record: nothing of the level before (its levelshot, its
     // items) survives into this one.

@@ -14,6 +14,7 @@
 #include "records/sounds.h"
 #include "hud/banners.h"
 #include "level/world.h"
+#include "shell/assists.h"
 #include "shell/platform.h"
 #include "support/blend.h"
 #include "support/ttf.h"
@@ -33,6 +34,8 @@ constexpr int LIST_TIME_X = 220;
 constexpr int LIST_MEDAL_X = 270;
 constexpr int SHADE = 160;
 constexpr int MESSAGE_RED = (255 << 16) | (96 << 8) | 64;
+constexpr const char* ASSISTED_MARK = "*";
+constexpr const char* ASSISTED_NOTE = "* with assists";
 
 SlotInfo slots[SAVE_SLOTS];
 
@@ -175,13 +178,19 @@ void draw_load_screen() {
         ttf_print_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, gold, "Medal");
         y += lf;
     }
+    // A best time set with assists is marked, and the mark explained below.
+    bool any_assisted = false;
     for (const LevelRecord& r : s.progress.levels) {
-        if (y + lf > SCREEN_HEIGHT - 20) break;
+        if (y + lf > SCREEN_HEIGHT - 20 - lf) break;
         const int number = level_number(r.file);
+        const bool assisted = any_assist(r.assists);
+        any_assisted = any_assisted || assisted;
         ttf_print_aa(draw_buffer, hud_font, LIST_LEFT_X, y, grey, "%d  %s", number, r.file.c_str());
-        ttf_print_aa(draw_buffer, hud_font, LIST_TIME_X, y, grey, "%s", time_text(r.best_time).c_str());
+        ttf_print_aa(draw_buffer, hud_font, LIST_TIME_X, y, grey, "%s%s", time_text(r.best_time).c_str(),
+                     assisted ? ASSISTED_MARK : "");
         ttf_print_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, grey, "%s",
                      r.medal == MEDAL_NONE ? "-" : medal_name(r.medal));
         y += lf;
     }
+    if (any_assisted) ttf_print_aa(draw_buffer, hud_font, LIST_LEFT_X, y, grey, "%s", ASSISTED_NOTE);
 }

@@ -4,6 +4,7 @@
 
 #include "actors/player.h"
 #include "records/game_status.h"
+#include "game/assists_page.h"
 #include "game/level_flow.h"
 #include "game/load_screen.h"
 #include "game/options_screen.h"
@@ -19,8 +20,12 @@
 
 const char* const VERSION_TEXT = "Beta v.34";
 const char* const CREDIT_TEXT = "a game by the Pawbrawl team";
-const char* const PAUSE_MENU_TEXTS[PAUSE_MENU_ENTRIES] = {"Back to the game", "Restart this Level",
-                                                          "Exit to Title Screen"};
+const PauseEntry PAUSE_MENU[PAUSE_MENU_ENTRIES] = {
+    {"Back to the game", PauseAction::resume},
+    {"Restart this Level", PauseAction::restart},
+    {"Exit to Title Screen", PauseAction::exit_to_title},
+    {"Assists", PauseAction::assists},
+};
 
 namespace {
 
@@ -111,7 +116,11 @@ void move_menu_selection(int32_t kind, int entries) { menu_movement(kind, entrie
 bool menu_chosen(int32_t kind) { return menu_choice(kind); }
 
 void title_menu_step() {
-    // The load, slot and options screens take the title's menu input.
+    // The load, slot, options and assists screens take the title's menu input.
+    if (game.menu == MENU_ASSISTS) {
+        assists_page_step();
+        return;
+    }
     if (game.menu == MENU_OPTIONS) {
         options_screen_step();
         return;
@@ -160,30 +169,40 @@ void attract_step() {
 }
 
 void pause_menu_step() {
+    // The Assists page opens over the pause and comes back to it.
+    if (game.menu == MENU_ASSISTS) {
+        assists_page_step();
+        return;
+    }
     menu_movement(MENU_PAUSE, PAUSE_MENU_ENTRIES);
-    if (menu_choice(MENU_PAUSE)) {
-        unpause_sound();
-        switch (game.menu_selection) {
-            case 1:
-                game.state = game.state_before_pause;
-                resume_clock(game.paused_clock);
-                break;
-            case 2:
-                game.state = STATE_INTRO;
-                drop_clock_pause();
-                show_loading_picture();
-                restart_level();
-                break;
-            case 3:
-                drop_clock_pause();
-                show_loading_picture();
-                exit_to_title();
-                game.menu = MENU_TITLE;
-                game.menu_selection = 1;
-                break;
-            default:
-                break;
-        }
+    if (!menu_choice(MENU_PAUSE)) return;
+    if (game.menu_selection < 1 || game.menu_selection > PAUSE_MENU_ENTRIES) return;
+    const int entry = game.menu_selection;
+    switch (PAUSE_MENU[entry - 1].action) {
+        case PauseAction::resume:
+            unpause_sound();
+            game.state = game.state_before_pause;
+            resume_clock(game.paused_clock);
+            break;
+        case PauseAction::restart:
+            unpause_sound();
+            game.state = STATE_INTRO;
+            drop_clock_pause();
+            show_loading_picture();
+            restart_level();
+            break;
+        case PauseAction::exit_to_title:
+            unpause_sound();
+            drop_clock_pause();
+            show_loading_picture();
+            exit_to_title();
+            game.menu = MENU_TITLE;
+            game.menu_selection = 1;
+            break;
+        case PauseAction::assists:
+            pop_sound();
+            open_assists_page(MENU_PAUSE, entry);
+            break;
     }
 }
 
@@ -202,6 +221,7 @@ void draw_version_text() {
 void draw_title_menu() {
     draw_version_text();
     if (game.menu == MENU_OPTIONS) draw_options_screen();
+    if (game.menu == MENU_ASSISTS) draw_assists_page();
     if (game.menu == MENU_LOAD || game.menu == MENU_SLOTS) draw_load_screen();
     if (game.menu != MENU_TITLE) return;
 
@@ -247,9 +267,10 @@ void draw_pause_menu() {
     for (int entry = 1; entry <= PAUSE_MENU_ENTRIES; ++entry) {
         rectfill(draw_buffer, cx - PAUSE_BOX_HALF_WIDTH, y, cx + PAUSE_BOX_HALF_WIDTH, y + f, makecol(0, 0, 0));
         const int colour = entry == game.menu_selection ? makecol(255, 255, 0) : makecol(255, 255, 255);
-        if (hud_font) ttf_print_centre_aa(draw_buffer, hud_font, cx, y, colour, "%s", PAUSE_MENU_TEXTS[entry - 1]);
+        if (hud_font) ttf_print_centre_aa(draw_buffer, hud_font, cx, y, colour, "%s", PAUSE_MENU[entry - 1].text);
         y += f + PAUSE_ENTRY_GAP;
     }
+    if (game.menu == MENU_ASSISTS) draw_assists_page();
 }
 
 void show_loading_picture() {

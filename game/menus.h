@@ -6,7 +6,15 @@
 #include <cstdint>
 
 constexpr int TITLE_MENU_ENTRIES = 4;
-constexpr int PAUSE_MENU_ENTRIES = 3;
+
+// The pause menu's entries, top to bottom, each with what choosing it does.
+enum class PauseAction { resume, restart, exit_to_title, assists };
+struct PauseEntry {
+    const char* text;
+    PauseAction action;
+};
+constexpr int PAUSE_MENU_ENTRIES = 4;
+extern const PauseEntry PAUSE_MENU[PAUSE_MENU_ENTRIES];
 
 // Title state, in this order each tick.
 void title_menu_step();
@@ -32,4 +40,3 @@ void show_loading_picture();
 
 extern const char* const VERSION_TEXT;
 extern const char* const CREDIT_TEXT;
-extern const char* const PAUSE_MENU_TEXTS[PAUSE_MENU_ENTRIES];

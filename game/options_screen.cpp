@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "records/game_status.h"
+#include "game/assists_page.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
 #include "records/resources.h"
@@ -161,12 +162,18 @@ void act(int row) {
         return;
     }
     switch (row) {
-        case OPTIONS_DEFAULTS:
+        case OPTIONS_ASSISTS:
+            open_assists_page(MENU_OPTIONS, OPTIONS_ASSISTS);
+            break;
+        case OPTIONS_DEFAULTS: {
+            const Assists kept = settings.assists;
             settings = default_settings();
+            settings.assists = kept;
             persist();
             apply_display_settings();
             show_message("the default settings are back", MESSAGE_WHITE);
             break;
+        }
         case OPTIONS_BACK:
             game.menu = MENU_TITLE;
             game.menu_selection = 3;
@@ -200,6 +207,8 @@ std::string value_text(int row) {
         case OPTIONS_MUSIC:
             std::snprintf(text, sizeof text, "%d%%", settings.music_volume * 100 / MAX_VOLUME);
             return text;
+        case OPTIONS_ASSISTS:
+            return any_assist(settings.assists) ? "some on" : "all off";
         default:
             break;
     }
@@ -225,6 +234,8 @@ const char* row_label(int row) {
             return "Effects volume";
         case OPTIONS_MUSIC:
             return "Music volume";
+        case OPTIONS_ASSISTS:
+            return "Assists";
         case OPTIONS_DEFAULTS:
             return "Restore defaults";
         case OPTIONS_BACK:

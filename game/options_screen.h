@@ -1,8 +1,10 @@
 #pragma once
 // The options screen over the title: window or full screen, the scale, the
 // effects and music volumes (a sample plays on every change), the key and
-// joystick button of each of the eight actions (given by pressing them), and
-// "restore defaults". Every change applies at once and is saved atomically.
+// joystick button of each of the eight actions (given by pressing them), the
+// Assists page, and "restore defaults" (which leaves the assists as they
+// are: they have their own page). Every change applies at once and is saved
+// atomically.
 #include <string>
 
 // Rows top to bottom.
@@ -12,7 +14,8 @@ enum OptionsRow : int {
     OPTIONS_EFFECTS,
     OPTIONS_MUSIC,
     OPTIONS_FIRST_ACTION,  // the eight actions follow in on-screen order
-    OPTIONS_DEFAULTS = OPTIONS_FIRST_ACTION + 8,
+    OPTIONS_ASSISTS = OPTIONS_FIRST_ACTION + 8,  // opens the Assists page
+    OPTIONS_DEFAULTS,
     OPTIONS_BACK,
 };
 constexpr int OPTIONS_ROWS = OPTIONS_BACK;

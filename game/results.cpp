@@ -11,6 +11,7 @@
 #include "game/tick.h"
 #include "hud/banners.h"
 #include "level/world.h"
+#include "shell/assists.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 
@@ -26,6 +27,10 @@ constexpr int VALUE_LEFT_X = 200;
 constexpr int LINE_HEIGHT = 20;
 constexpr int TEXT_SIZE = 18;
 constexpr const char* PROMPT = "press any button to continue...";
+constexpr int NOTE_SIZE = 10;
+constexpr int NOTE_HEIGHT = 13;
+// The notes show with the best time line.
+constexpr int NOTES_LINE = 5;
 
 }  // namespace
 
@@ -70,6 +75,17 @@ std::vector<ResultLine> record_result_lines(int first) {
     return lines;
 }
 
+std::vector<std::string> assists_result_notes() {
+    std::vector<std::string> notes;
+    if (!last_finish.valid || !results_line_visible(NOTES_LINE, game.finish_countdown)) return notes;
+    if (any_assist(last_finish.assists)) notes.push_back("with assists: " + assists_text(last_finish.assists));
+    const bool best_is_this_run = last_finish.best_time == game.finish_time &&
+                                  same_assists(last_finish.best_assists, last_finish.assists);
+    if (!best_is_this_run && any_assist(last_finish.best_assists))
+        notes.push_back("best time with assists: " + assists_text(last_finish.best_assists));
+    return notes;
+}
+
 void draw_results() {
     if (game.state != STATE_FINISHED) return;
     const int gold = makecol(255, 229, 0);
@@ -82,6 +98,10 @@ void draw_results() {
         print_outlined_right(LABEL_RIGHT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.label.c_str());
         print_outlined(VALUE_LEFT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.value.c_str());
         y += LINE_HEIGHT;
+    }
+    for (const std::string& note : assists_result_notes()) {
+        print_outlined_centre(SCREEN_WIDTH / 2, y + 2, hud_font, NOTE_SIZE, makecol(255, 255, 255), "%s", note.c_str());
+        y += NOTE_HEIGHT;
     }
 
     if (game.finish_countdown < 1) {

@@ -31,3 +31,9 @@ bool results_line_visible(int n, int finish_countdown);
 // The medal earned and the level's best time, as lines `first` and
 // `first + 1` (shown once their turn comes, like the others).
 std::vector<ResultLine> record_result_lines(int first);
+
+// Small lines under the results that say which assists were on: in this run
+// ("with assists: jump grace, 70% speed"), and in the run of the best time
+// when that was another run. None when all were off; they show with the
+// last line of the results.
+std::vector<std::string> assists_result_notes();

@@ -14,6 +14,7 @@
 #include "level/level_files.h"
 #include "level/line_reader.h"
 #include "shell/settings.h"
+#include "shell/timers.h"
 #include "support/save_file.h"
 #include "support/utf8.h"
 
@@ -68,6 +69,17 @@ std::string world_name() {
     return name;
 }
 
+// The assists of a save as its "assists = " line holds them.
+constexpr const char* NO_ASSISTS_WORD = "none";
+std::string assists_or_none(const Assists& a) { return any_assist(a) ? assists_words(a) : NO_ASSISTS_WORD; }
+bool read_assists_or_none(const std::string& text, Assists* out) {
+    if (text == NO_ASSISTS_WORD) {
+        *out = Assists{};
+        return true;
+    }
+    return !text.empty() && parse_assists_words(text, out);
+}
+
 }  // namespace
 
 std::string save_slot_path(int slot) { return user_data_dir() + "/slot" + std::to_string(slot) + ".sav"; }
@@ -112,8 +124,13 @@ std::string format_progress(const Progress& p) {
     out << "lives = " << p.lives << "\n";
     out << "score = " << p.score << "\n";
     out << "jewels = " << p.jewels << "\n";
+    out << "assists = " << assists_or_none(p.assists) << "\n";
     out << "\n[levels]\n";
-    for (const LevelRecord& r : p.levels) out << r.file << " = " << r.best_time << " " << medal_name(r.medal) << "\n";
+    for (const LevelRecord& r : p.levels) {
+        out << r.file << " = " << r.best_time << " " << medal_name(r.medal);
+        if (any_assist(r.assists)) out << " " << assists_words(r.assists);
+        out << "\n";
+    }
     out << "\n[end]\n";
     return out.str();
 }
@@ -164,6 +181,9 @@ bool parse_progress(const std::string& text, const World& w, Progress& out, std:
                 ok = read_count(value, 0, MAX_COUNT, &p.score), seen[3] = true;
             } else if (name == "jewels") {
                 ok = read_count(value, 0, MAX_COUNT, &p.jewels), seen[4] = true;
+            } else if (name == "assists") {
+                // Saves from before the assists have no such line: all off.
+                ok = read_assists_or_none(value, &p.assists);
             } else {
                 ok = false;
             }
@@ -171,9 +191,11 @@ bool parse_progress(const std::string& text, const World& w, Progress& out, std:
             LevelRecord r;
             r.file = name;
             std::istringstream words(value);
-            std::string time, medal, extra;
+            std::string time, medal, assisted;
             words >> time >> medal;
-            ok = !(words >> extra) && read_count(time, 0, MAX_COUNT, &r.best_time) && read_medal(medal, &r.medal);
+            std::getline(words, assisted);
+            ok = read_count(time, 0, MAX_COUNT, &r.best_time) && read_medal(medal, &r.medal) &&
+                 parse_assists_words(assisted, &r.assists);
             if (ok && (!safe_level_name(r.file) || !in_world(w, r.file))) {
                 problem = "the level \"" + printable_utf8(r.file) + "\" is not in the world any more";
                 return false;
@@ -284,6 +306,7 @@ Progress current_progress(const Progress& previous) {
     p.lives = game.lives;
     p.score = game.score;
     p.jewels = game.jewels + game.jewels_pending;
+    p.assists = active_assists();
     p.levels = previous.levels;
     if (!world.levels.empty()) {
         int index = world.current_level_index;
@@ -295,35 +318,65 @@ Progress current_progress(const Progress& previous) {
     return p;
 }
 
-void record_level(Progress& p, const std::string& file, int32_t time, Medal medal) {
+bool beats_record(int32_t time, const Assists& assists, const LevelRecord& r) {
+    const bool assisted = any_assist(assists);
+    const bool record_assisted = any_assist(r.assists);
+    if (assisted != record_assisted) return !assisted;
+    return time < r.best_time;
+}
+
+void record_level(Progress& p, const std::string& file, int32_t time, Medal medal, const Assists& assists) {
     for (LevelRecord& r : p.levels) {
         if (r.file != file) continue;
-        if (time < r.best_time) r.best_time = time;
+        if (beats_record(time, assists, r)) {
+            r.best_time = time;
+            r.assists = assists;
+        }
         if (medal > r.medal) r.medal = medal;
         return;
     }
-    p.levels.push_back({file, time, medal});
+    p.levels.push_back({file, time, medal, assists});
 }
 
 void note_level_finished() {
     last_finish.valid = true;
     last_finish.medal = medal_for(game.finish_time, level.gold_time, level.silver_time, level.bronze_time);
+    last_finish.assists = active_assists();
     last_finish.best_time = game.finish_time;
+    last_finish.best_assists = last_finish.assists;
     if (active_slot < 1) return;
     SlotInfo info = read_slot(active_slot);
-    for (const LevelRecord& r : info.progress.levels)
-        if (r.file == game.current_level_name && r.best_time < last_finish.best_time)
+    for (const LevelRecord& r : info.progress.levels) {
+        if (r.file == game.current_level_name && !beats_record(game.finish_time, last_finish.assists, r)) {
             last_finish.best_time = r.best_time;
+            last_finish.best_assists = r.assists;
+        }
+    }
 }
 
 void save_progress_after_level() {
     if (active_slot < 1 || active_slot > SAVE_SLOTS) return;
     SlotInfo info = read_slot(active_slot);
     Progress p = current_progress(info.progress);
-    if (last_finish.valid) record_level(p, game.current_level_name, game.finish_time, last_finish.medal);
+    if (last_finish.valid)
+        record_level(p, game.current_level_name, game.finish_time, last_finish.medal, last_finish.assists);
     std::string error;
     if (!write_slot(active_slot, p, &error)) show_message("progress not saved: " + error, MESSAGE_RED);
 }
+
+namespace {
+
+// A continued game plays with its slot's assists; the settings follow, so
+// the Assists page shows what is in force.
+void take_slot_assists(const Assists& assists) {
+    if (same_assists(active_assists(), assists)) return;
+    active_assists() = assists;
+    apply_game_speed();
+    std::string error;
+    if (!save_settings(&error)) show_message("settings not saved: " + error, MESSAGE_RED);
+}
+
+}  // namespace
 
 int continue_from_slot(int slot) {
     SlotInfo info = read_slot(slot);
@@ -332,8 +385,17 @@ int continue_from_slot(int slot) {
         if (world.levels[i].file != info.progress.next_level) continue;
         active_slot = slot;
         restore_progress(info.progress.lives, info.progress.score, info.progress.jewels);
+        take_slot_assists(info.progress.assists);
         world.current_level_index = static_cast<int32_t>(i);
         return load_current_level();
     }
     return 1;
+}
+
+bool save_assists_to_slot(std::string* error) {
+    if (active_slot < 1 || active_slot > SAVE_SLOTS) return true;
+    SlotInfo info = read_slot(active_slot);
+    if (info.state != SlotState::Ready) return true;
+    info.progress.assists = active_assists();
+    return write_slot(active_slot, info.progress, error);
 }

@@ -9,16 +9,19 @@
 #include <vector>
 
 #include "level/world.h"
+#include "shell/assists.h"
 
 constexpr int SAVE_SLOTS = 3;
 
 enum Medal : int32_t { MEDAL_NONE = 0, MEDAL_BRONZE = 1, MEDAL_SILVER = 2, MEDAL_GOLD = 3 };
 
-// A finished level's best time (hundredths) and the best medal earned there.
+// A finished level's best time (hundredths), the assists that were on in the
+// run that set it, and the best medal earned there.
 struct LevelRecord {
     std::string file;
     int32_t best_time = 0;
     int32_t medal = MEDAL_NONE;
+    Assists assists;
 };
 
 struct Progress {
@@ -27,6 +30,7 @@ struct Progress {
     int32_t lives = 3;
     int32_t score = 0;
     int32_t jewels = 0;
+    Assists assists;                  // the assists this campaign is played with
     std::vector<LevelRecord> levels;  // in the order they were first finished
 };
 
@@ -69,15 +73,21 @@ int free_slot();
 // world's next level), with the records of `previous`.
 Progress current_progress(const Progress& previous);
 // Adds a finished level's time to `p`: a better time and medal replace the
-// record's, never a worse one.
-void record_level(Progress& p, const std::string& file, int32_t time, Medal medal);
+// record's, never a worse one. A time played without assists counts before
+// any time played with them, so an assisted run never hides the player's own
+// best, and the first run without them takes the place of an assisted one.
+void record_level(Progress& p, const std::string& file, int32_t time, Medal medal, const Assists& assists = {});
+// Whether a run of `time` with `assists` beats the record `r`.
+bool beats_record(int32_t time, const Assists& assists, const LevelRecord& r);
 
 // The level just finished, as the results screen shows it: its medal and
 // its best time counting this run. Set when the level finishes.
 struct FinishRecord {
     bool valid = false;
     Medal medal = MEDAL_NONE;
+    Assists assists;  // on in this run
     int32_t best_time = 0;
+    Assists best_assists;  // on in the run of the best time
 };
 extern FinishRecord last_finish;
 // Called when the player reaches the exit: works out last_finish.
@@ -85,6 +95,11 @@ void note_level_finished();
 // Called when the results' prompt appears: the progress goes into the
 // active slot (a message on the bottom line when it cannot be written).
 void save_progress_after_level();
-// Continues the campaign from a ready slot: lives, score, jewels and its
-// next level; 0 started, non-zero the level could not be found.
+// Continues the campaign from a ready slot: lives, score, jewels, its assists
+// and its next level; 0 started, non-zero the level could not be found.
 int continue_from_slot(int slot);
+
+// The Assists page changed the assists: the campaign in play keeps them in
+// its slot (nothing when no slot is in use). False with `error` set when the
+// slot could not be written.
+bool save_assists_to_slot(std::string* error);

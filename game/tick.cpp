@@ -5,6 +5,7 @@
 #include "actors/player.h"
 #include "actors/player_draw.h"
 #include "records/game_status.h"
+#include "game/checkpoints.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
 #include "game/music.h"
@@ -22,6 +23,7 @@
 #include "level/map.h"
 #include "map/editor.h"
 #include "map/tiles.h"
+#include "shell/assists.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 
@@ -163,7 +165,8 @@ void intro_step() {
     if (game.intro_countdown > 0) player_stand();
     if (game.intro_countdown == 0 && game.state == STATE_INTRO) {
         game.state = STATE_PLAYING;
-        clock_ticks.store(0);
+        // From 0, or from the time a checkpoint kept.
+        clock_ticks.store(game.intro_clock_start);
         game.go_banner_timer = GO_BANNER_TICKS;
     }
 }
@@ -218,7 +221,9 @@ void run_tick() {
     if (player.health <= 0) {
         death_sound();
         lose_life();
-        restart_level();
+        // With checkpoints on, the bear starts again at the arrival door of
+        // the last map it went into, if it went into one.
+        if (!(active_assists().checkpoints && restart_from_checkpoint())) restart_level();
     }
     if (game.lives < 0) game.lives = 0;
 

@@ -3,6 +3,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "records/game_status.h"
+#include "game/checkpoints.h"
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"
@@ -44,6 +45,13 @@ void set_camera_limits_directly(float lock_x, float lock_y, float min_x, float m
     camera.max_y = max_y;
 }
 
+// Until the bear first stands on this map, a fall with invincibility on
+// brings it back to where it arrived.
+void note_arrival_as_ground() {
+    player.ground_x = player.x;
+    player.ground_y = player.y;
+}
+
 }  // namespace
 
 int enter_map(int number, const std::string& level_path) {
@@ -54,6 +62,7 @@ int enter_map(int number, const std::string& level_path) {
     player.vx = 0;
     player.vy = 0;
     player.ramp = -1;
+    note_arrival_as_ground();
 
     // Limits of the map left behind never survive: cleared first, then the
     // new map's own are stored without a blend.
@@ -82,6 +91,8 @@ int go_through_door(int code) {
     // Entering a map does not touch the door list, but keep a copy anyway:
     // the record must outlive everything the passage changes.
     const Door door = *found;
+    // The level time the door is passed at (loading the map costs none).
+    const int32_t passed_at = clock_ticks.load();
 
     if (door.new_map != 0) {
         if (door.new_map > level.map_count) {
@@ -109,6 +120,7 @@ int go_through_door(int code) {
     player.y = static_cast<float>(door.spawn_y);
     player.vx = 0;
     player.vy = 0;
+    note_arrival_as_ground();
 
     if (door.camera_start_x == NO_LIMIT)
         start_blend_x(camera.x);
@@ -121,5 +133,8 @@ int go_through_door(int code) {
 
     set_camera_limits_directly(door.camera_lock_x, door.camera_lock_y, door.camera_min_x, door.camera_min_y,
                                door.camera_max_x, door.camera_max_y);
+    // Into another map: a lost life can start again here (the checkpoints
+    // assist; kept whether or not it is on, so turning it on mid-level works).
+    if (door.new_map != 0) note_checkpoint(passed_at);
     return 0;
 }

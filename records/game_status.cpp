@@ -15,6 +15,7 @@ constexpr int MULTI_KILL_TIMER_AT_LOAD = 200;
 void start_level_status() {
     game.elapsed_time = 0;
     game.intro_countdown = INTRO_TICKS;
+    game.intro_clock_start = 0;
     game.chain_count = 0;
     game.chain_shown = 0;
     game.chain_banner_timer = 0;

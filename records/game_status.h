@@ -21,6 +21,7 @@ enum MenuKind : int32_t {
     MENU_OPTIONS = 2,  // the options screen, over the title
     MENU_LOAD = 3,     // the saved games, over the title
     MENU_SLOTS = 4,    // a new game asks which slot to use
+    MENU_ASSISTS = 5,  // the assists, over the title (from the options) or the pause
 };
 
 struct GameStatus {
@@ -56,6 +57,7 @@ struct GameStatus {
 
     // Countdowns in ticks.
     int32_t intro_countdown = 150;
+    int32_t intro_clock_start = 0;  // the level clock when the intro ends (0, or a checkpoint's time)
     int32_t go_banner_timer = 0;
     int32_t finish_countdown = 0;
     int32_t kills_at_finish = 0;

@@ -16,6 +16,7 @@ int real_install_keyboard() { return install_keyboard(); }
 int real_install_mouse() { return install_mouse(); }
 int real_desktop_size(int* w, int* h) { return get_desktop_resolution(w, h); }
 int real_desktop_depth() { return desktop_color_depth(); }
+int real_install_timer(void (*handler)(), long units) { return install_int_ex(handler, units); }
 
 }  // namespace
 
@@ -25,3 +26,7 @@ StartupHooks real_startup_hooks() {
 }
 
 StartupHooks startup_hooks = real_startup_hooks();
+
+TimerHooks real_timer_hooks() { return {real_install_timer}; }
+
+TimerHooks timer_hooks = real_timer_hooks();

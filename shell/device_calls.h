@@ -19,3 +19,11 @@ struct StartupHooks {
 extern StartupHooks startup_hooks;
 // The real calls.
 StartupHooks real_startup_hooks();
+
+// The timer calls, replaceable so that tests can see the rate a timer was
+// installed at without timing anything.
+struct TimerHooks {
+    int (*install)(void (*handler)(), long units);  // install_int_ex; < 0 failed
+};
+extern TimerHooks timer_hooks;
+TimerHooks real_timer_hooks();

@@ -27,6 +27,7 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/stop_requests.h"
+#include "shell/timers.h"
 #include "shell/waits.h"
 
 void (*tick_function)() = run_tick;
@@ -43,10 +44,10 @@ constexpr int SKY_RED = 212, SKY_GREEN = 242, SKY_BLUE = 250;
 // in all (a timer that stopped must not freeze the game).
 constexpr int REST_STEP_MS = 1;
 constexpr int MAX_REST_MS = 30;
-// The timer brings a tick every TICK_MS: most of the wait after a tick is
-// one sleep ending REST_MARGIN_MS before the next is due, so the loop wakes
-// a couple of times a tick instead of every millisecond.
-constexpr int TICK_MS = 1000 / TICKS_PER_SECOND;
+// The timer brings a tick every tick_period_ms() (longer at a slower game
+// speed): most of the wait after a tick is one sleep ending REST_MARGIN_MS
+// before the next is due, so the loop wakes a couple of times a tick instead
+// of every millisecond.
 constexpr int REST_MARGIN_MS = 2;
 std::chrono::steady_clock::time_point last_tick_taken;
 
@@ -80,7 +81,7 @@ void rest_until_tick_due() {
     const auto since =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_tick_taken)
             .count();
-    const int ahead = TICK_MS - REST_MARGIN_MS - static_cast<int>(since);
+    const int ahead = tick_period_ms() - REST_MARGIN_MS - static_cast<int>(since);
     if (ahead > 0 && logic_ticks.load() == 0 && !stop_requested_from_outside()) {
         sleep_ms(ahead);
         waited = ahead;

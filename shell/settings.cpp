@@ -48,6 +48,15 @@ bool read_int(const std::string& text, int low, int high, int* out) {
     return true;
 }
 
+// "on" or "off", or false.
+bool read_switch(const std::string& text, bool* out) {
+    if (text != "on" && text != "off") return false;
+    *out = text == "on";
+    return true;
+}
+
+const char* switch_text(bool on) { return on ? "on" : "off"; }
+
 }  // namespace
 
 Settings default_settings() {
@@ -125,6 +134,16 @@ Settings parse_settings(const std::string& text, std::string* problem) {
             ok = read_int(value, 0, 255, &s.sfx_volume);
         } else if (section == "sound" && name == "music volume") {
             ok = read_int(value, 0, 255, &s.music_volume);
+        } else if (section == "assists" && name == "jump grace") {
+            ok = read_switch(value, &s.assists.jump_grace);
+        } else if (section == "assists" && name == "checkpoints") {
+            ok = read_switch(value, &s.assists.checkpoints);
+        } else if (section == "assists" && name == "game speed") {
+            ok = read_int(value, GAME_SPEEDS[GAME_SPEED_COUNT - 1], FULL_GAME_SPEED, &s.assists.game_speed) &&
+                 valid_game_speed(s.assists.game_speed) == s.assists.game_speed;
+            if (!ok) s.assists.game_speed = FULL_GAME_SPEED;
+        } else if (section == "assists" && name == "invincibility") {
+            ok = read_switch(value, &s.assists.invincibility);
         } else if (section == "keys" || section == "joystick") {
             for (int i = 0; i < LATCH_COUNT; ++i) {
                 if (name != latch_names[i]) continue;
@@ -153,6 +172,11 @@ std::string format_settings(const Settings& s) {
     for (int i = 0; i < LATCH_COUNT; ++i) out << latch_names[i] << " = " << s.keys[i] << "\n";
     out << "\n[joystick]\n";
     for (int i = 0; i < LATCH_COUNT; ++i) out << latch_names[i] << " = " << s.joy_buttons[i] << "\n";
+    out << "\n[assists]\n";
+    out << "jump grace = " << switch_text(s.assists.jump_grace) << "\n";
+    out << "checkpoints = " << switch_text(s.assists.checkpoints) << "\n";
+    out << "game speed = " << s.assists.game_speed << "\n";
+    out << "invincibility = " << switch_text(s.assists.invincibility) << "\n";
     return out.str();
 }
 

@@ -8,6 +8,7 @@
 // the defaults for what could not be read and one message.
 #include <string>
 
+#include "shell/assists.h"
 #include "shell/input.h"
 
 enum class DisplayMode { Windowed, Fullscreen };
@@ -19,6 +20,7 @@ struct Settings {
     int music_volume = 160;             // 0-255
     int keys[LATCH_COUNT] = {};         // bound key (KEY_*) of each latch, in latch_bindings order
     int joy_buttons[LATCH_COUNT] = {};  // joystick button of each latch, -1 = none
+    Assists assists;                    // all off: the classic game
 };
 
 constexpr int MIN_SCALE = 1;

@@ -12,10 +12,12 @@
 
 #include "records/resources.h"
 #include "level/map.h"
+#include "shell/assists.h"
 #include "shell/display.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 #include "shell/stop_requests.h"
+#include "shell/timers.h"
 #include "shell/waits.h"
 #include "support/datafile_check.h"
 #include "support/gif_reader.h"
@@ -37,8 +39,6 @@ constexpr int DATAFILE_SMALL_FONT_INDEX = 7;
 constexpr const char* DATAFILE_NAME = "dat/data_001.dat";
 constexpr const char* LOADING_IMAGE = "images/ops/loading.gif";
 
-constexpr int LOGIC_TIMER_UNITS = 1193181 / TICKS_PER_SECOND;
-constexpr int CLOCK_TIMER_UNITS = 11930;  // 10 ms
 
 // A display still coming up (the game started with the desktop) or too busy
 // to answer at once gets a few more chances before the game gives up.
@@ -55,8 +55,6 @@ int status_colour_warning() { return makecol(223, 64, 0); }
 int status_colour_advice() { return makecol(223, 128, 23); }
 int status_colour_good() { return makecol(64, 223, 0); }
 
-void logic_timer_handler() { logic_ticks.fetch_add(1, std::memory_order_relaxed); }
-void clock_timer_handler() { clock_ticks.fetch_add(1, std::memory_order_relaxed); }
 
 std::string error_text() { return allegro_error; }
 
@@ -208,19 +206,20 @@ bool load_game_datafile() {
 
 bool install_timers() {
     if (headless_mode) return true;  // the loop counts ticks itself
-    if (install_int_ex(logic_timer_handler, LOGIC_TIMER_UNITS) < 0) {
-        printf("unable to initialize timer 1 at 100 bps.\n%s\n", allegro_error);
-        fflush(stdout);
-        quit_requested = true;
-        return false;
-    }
-    if (install_int_ex(clock_timer_handler, CLOCK_TIMER_UNITS) < 0) {
-        printf("unable to initialize timer 2 at 10 msec.\n%s\n", allegro_error);
-        fflush(stdout);
-        quit_requested = true;
-        return false;
-    }
-    return true;
+    // Both timers run at the game speed of the assists (full speed unless
+    // the player chose a slower one).
+    const int speed = active_assists().game_speed;
+    int which = 0;
+    if (install_game_timers(speed, &which)) return true;
+    if (which == 1)
+        printf("unable to initialize timer 1 at %d bps.\n%s\n", TICKS_PER_SECOND * speed / FULL_GAME_SPEED,
+               allegro_error);
+    else
+        printf("unable to initialize timer 2 at %ld msec.\n%s\n",
+               (clock_timer_units(speed) * 1000 + TIMER_UNITS_PER_SECOND / 2) / TIMER_UNITS_PER_SECOND, allegro_error);
+    fflush(stdout);
+    quit_requested = true;
+    return false;
 }
 
 bool set_up_input() {
@@ -344,5 +343,6 @@ void shut_down() {
     clear_map(current_map);  // the map in play owns its background images
     free_visible_stand_in();
     close_display();
+    forget_game_timers();
     ttf_exit();
 }

@@ -46,7 +46,7 @@ TEST_F(FlowTest, MenuSelectionWrapsAtBothEnds) {
     };
     const Case cases[] = {
         {MENU_TITLE, 1, UP, 4},   {MENU_TITLE, 4, DOWN, 1}, {MENU_TITLE, 2, DOWN, 3}, {MENU_TITLE, 3, UP, 2},
-        {MENU_PAUSE, 3, DOWN, 1}, {MENU_PAUSE, 1, UP, 3},   {MENU_PAUSE, 1, DOWN, 2},
+        {MENU_PAUSE, PAUSE_MENU_ENTRIES, DOWN, 1}, {MENU_PAUSE, 1, UP, PAUSE_MENU_ENTRIES}, {MENU_PAUSE, 1, DOWN, 2},
     };
     for (const Case& c : cases) {
         game = GameStatus{};

@@ -42,7 +42,7 @@ Progress after_level_three() {
     p.lives = 2;
     p.score = 12345;
     p.jewels = 67;
-    p.levels = {{"one.lv2", 4512, MEDAL_GOLD}, {"two.lv2", 9000, MEDAL_NONE}, {"three.lv2", 7001, MEDAL_BRONZE}};
+    p.levels = {{"one.lv2", 4512, MEDAL_GOLD, {}}, {"two.lv2", 9000, MEDAL_NONE, {}}, {"three.lv2", 7001, MEDAL_BRONZE, {}}};
     return p;
 }
 
@@ -75,7 +75,7 @@ TEST(SavedGames, SlotTextsReadBackOrAreRefusedWithAReason) {
         {"fresh (empty file)", "", false, "empty"},
         {"corrupt", replaced("lives = 2", "lives = two"), false, "lives"},
         {"corrupt bytes", replaced("score", std::string("sc\0re", 5)), false, "damaged"},
-        {"truncated", good.substr(0, good.size() / 2), false, "cut short"},
+        {"truncated", good.substr(0, good.find("two.lv2 =")), false, "cut short"},
         {"truncated before the end mark", good.substr(0, good.find("[end]")), false, "cut short"},
         {"unknown next level", replaced("next level = four.lv2", "next level = five.lv2"), false, "five.lv2"},
         {"unknown finished level", replaced("two.lv2 =", "gone.lv2 ="), false, "gone.lv2"},
@@ -86,6 +86,8 @@ TEST(SavedGames, SlotTextsReadBackOrAreRefusedWithAReason) {
         {"a negative score", replaced("score = 12345", "score = -5"), false, "score"},
         {"not a save", "[display]\nscale = 2\n", false, "not a Pawbrawl save"},
         {"a bad medal", replaced("7001 bronze", "7001 platinum"), false, "three.lv2"},
+        {"an assist the game does not have", replaced("assists = none", "assists = wings"), false, "assists"},
+        {"a game speed the page does not offer", replaced("7001 bronze", "7001 bronze speed75"), false, "three.lv2"},
     };
     for (const Case& c : cases) {
         Progress p;
@@ -95,6 +97,59 @@ TEST(SavedGames, SlotTextsReadBackOrAreRefusedWithAReason) {
         if (c.ok) {
             EXPECT_EQ(format_progress(p), good) << c.what;
         }
+    }
+}
+
+TEST(SavedGames, TheAssistsOfTheCampaignAndOfEachBestTimeAreKept) {
+    const World w = three_levels();
+    Progress p = after_level_three();
+    p.assists.checkpoints = true;
+    p.assists.game_speed = 60;
+    p.levels[1].assists.jump_grace = true;
+    const std::string text = format_progress(p);
+    EXPECT_NE(text.find("assists = checkpoints speed60\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("two.lv2 = 9000 none grace\n"), std::string::npos) << text;
+    Progress back;
+    std::string problem;
+    ASSERT_TRUE(parse_progress(text, w, back, problem)) << problem;
+    EXPECT_EQ(format_progress(back), text);
+    EXPECT_TRUE(back.levels[1].assists.jump_grace);
+    EXPECT_FALSE(any_assist(back.levels[0].assists));
+
+    // A save written before the assists existed: all of them off.
+    std::string old = format_progress(after_level_three());
+    old.erase(old.find("assists = none\n"), std::string("assists = none\n").size());
+    ASSERT_TRUE(parse_progress(old, w, back, problem)) << problem;
+    EXPECT_FALSE(any_assist(back.assists));
+}
+
+TEST(SavedGames, ABestTimeWithoutAssistsIsNeverHiddenByOneWithThem) {
+    Assists grace;
+    grace.jump_grace = true;
+    struct Case {
+        const char* what;
+        int32_t record_time;
+        bool record_assisted;
+        int32_t time;
+        bool assisted;
+        int32_t best_after;
+        bool assisted_after;
+    };
+    const Case cases[] = {
+        {"faster, both classic", 5000, false, 4000, false, 4000, false},
+        {"slower, both classic", 5000, false, 6000, false, 5000, false},
+        {"faster with assists over a classic time", 5000, false, 1000, true, 5000, false},
+        {"a classic time over an assisted one, even slower", 5000, true, 9000, false, 9000, false},
+        {"faster, both assisted", 5000, true, 4000, true, 4000, true},
+    };
+    for (const Case& c : cases) {
+        Progress p = after_level_three();
+        p.levels[0].best_time = c.record_time;
+        p.levels[0].assists = c.record_assisted ? grace : Assists{};
+        record_level(p, "one.lv2", c.time, MEDAL_NONE, c.assisted ? grace : Assists{});
+        EXPECT_EQ(p.levels[0].best_time, c.best_after) << c.what;
+        EXPECT_EQ(any_assist(p.levels[0].assists), c.assisted_after) << c.what;
+        EXPECT_EQ(p.levels[0].medal, MEDAL_GOLD) << c.what << ": the medal is kept";
     }
 }
 

@@ -48,6 +48,9 @@ TEST_F(SettingsTest, WhatIsSavedLoadsBackAfterARestart) {
     changed.keys[1] = KEY_Z;      // jump
     changed.joy_buttons[3] = 7;   // run
     changed.joy_buttons[0] = -1;  // confirm: no button
+    changed.assists.jump_grace = true;
+    changed.assists.game_speed = 70;
+    changed.assists.invincibility = true;
     settings = changed;
     std::string error;
     ASSERT_TRUE(save_settings(&error)) << error;
@@ -78,6 +81,8 @@ TEST_F(SettingsTest, DamagedFilesGiveTheDefaultsWhereTheyCouldNotBeReadAndOneMes
         {"unknown keys and sections are ignored", "[future]\nthing = 1\n[keys]\nfly = 3\njump = 26\n", false,
          jump_on_z},
         {"not a number", "[display]\nscale = big\n", true, defaults},
+        {"assists that are no choice of the page", "[assists]\ngame speed = 75\njump grace = yes\n[keys]\njump = 26\n",
+         true, jump_on_z},
     };
     for (const Case& c : cases) {
         make_folders(user_config_dir());
