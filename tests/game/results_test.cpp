@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/ending.h"
+#include "game/saved_games.h"
 #include "records/game_status.h"
 #include "level/level.h"
 #include "level/world.h"
+#include "shell/assists.h"
 #include "shell/waits.h"
 #include "tests/game/flow_fixture.h"
 
@@ -117,4 +120,39 @@ TEST_F(FlowTest, ResultsDrawNothingOutsideTheFinish) {
     game.finish_countdown = 0;
     draw_results();
     EXPECT_EQ(std::count(wait_log.begin(), wait_log.end(), "press any button to continue..."), 0);
+}
+
+TEST_F(FlowTest, TheResultsSayWhichAssistsWereOn) {
+    load_test_level();
+    start_playing();
+    Assists grace_and_slow;
+    grace_and_slow.jump_grace = true;
+    grace_and_slow.game_speed = 70;
+    struct Case {
+        const char* what;
+        Assists run;
+        int32_t best_time;
+        Assists best;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"no assists, the best time this run's", {}, 5000, {}, {}},
+        {"no assists now, the best time was set with them", {}, 4000, grace_and_slow,
+         {"best time with assists: jump grace, 70% speed"}},
+        {"assists now, and this run is the best", grace_and_slow, 5000, grace_and_slow,
+         {"with assists: jump grace, 70% speed"}},
+    };
+    for (const Case& c : cases) {
+        game.state = STATE_FINISHED;
+        game.finish_time = 5000;
+        game.finish_countdown = 0;
+        last_finish = FinishRecord{};
+        last_finish.valid = true;
+        last_finish.assists = c.run;
+        last_finish.best_time = c.best_time;
+        last_finish.best_assists = c.best;
+        EXPECT_EQ(assists_result_notes(), c.notes) << c.what;
+        game.finish_countdown = 400;  // before the last line's turn: nothing yet
+        EXPECT_TRUE(assists_result_notes().empty()) << c.what;
+    }
 }
