@@ -4,10 +4,11 @@
 
 #include "actors/player.h"
 #include "actors/ramps.h"
-#include "gameplay/triggers.h"
 #include "level/map.h"
 #include "map/tiles.h"
 #include "shell/assists.h"
+
+void (*trigger_landed_on)(int number) = nullptr;
 
 namespace {
 
@@ -85,7 +86,7 @@ int collide_y() {
             for (int32_t c : codes) any_trigger = any_trigger || is_trigger(c);
             if (any_trigger)
                 for (int32_t c : codes)
-                    if (is_trigger(c)) activate_trigger(c - TRIGGER_BASE);
+                    if (is_trigger(c) && trigger_landed_on) trigger_landed_on(c - TRIGGER_BASE);
             p.y = static_cast<float>(snap_onto_cell_top(p.y + p.vy, p.height));
             p.on_ground = true;
             p.vy = 0;

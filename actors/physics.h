@@ -64,6 +64,11 @@ constexpr float FALL_SPEED_LIMIT = 6.0f;
 // One tick of the player's motion.
 void update_player();
 
+// Landing on a trigger cell lights that trigger (its number: the code less
+// TRIGGER_BASE), in the middle of the landing, before the feet settle. Set by
+// link_game_to_platform (game/platform_links.h); null lights nothing.
+extern void (*trigger_landed_on)(int number);
+
 // Sweeps against walls where the box would be after this tick's x move.
 int collide_x();
 // Sweeps against floors and ceilings where the box would be after this tick's y move.

@@ -22,6 +22,7 @@
 #include "actors/player.h"
 #include "records/game_status.h"
 #include "game/level_flow.h"
+#include "game/platform_links.h"
 #include "records/resources.h"
 #include "game/tick.h"
 #include "gameplay/items.h"
@@ -41,6 +42,7 @@ void start_game_headless() {
     static bool started = false;
     if (started) return;
     started = true;
+    link_game_to_platform();
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(16);
     set_color_conversion(COLORCONV_TOTAL);
@@ -49,7 +51,7 @@ void start_game_headless() {
     headless_mode = true;
     executable_path = std::string(PAWBRAWL_GAME_DIR) + "/pawbrawl";
     draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-    load_catalogue();
+    exit_to_title();
 }
 
 // Every effect list back to empty, so each entry starts from the same state
@@ -189,7 +191,7 @@ BENCHMARK(BM_BackgroundsMaskedCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameTitle(benchmark::State& state) {
     start_game_headless();
-    load_catalogue();
+    exit_to_title();
     for (auto _ : state) {
         draw_frame();
         benchmark::DoNotOptimize(draw_buffer->line[0][0]);

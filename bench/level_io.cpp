@@ -14,6 +14,7 @@
 #include "level/level.h"
 #include "level/level_writer.h"
 #include "level/map.h"
+#include "map/tiles.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 
@@ -106,6 +107,7 @@ void BM_ReadMap(benchmark::State& state) {
     auto map = std::make_unique<Map>();
     for (auto _ : state) {
         read_map(*map, "levels and maps/big.lv2", 1);
+        rebuild_tile_set();
         wait_log.clear();
         benchmark::DoNotOptimize(map->cells[399][299].boundary);
     }

@@ -13,6 +13,7 @@
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "records/game_status.h"
+#include "game/platform_links.h"
 #include "game/tick.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"
@@ -53,6 +54,7 @@ struct Snapshot {
 void start_allegro() {
     static bool started = false;
     if (started) return;
+    link_game_to_platform();
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(16);
     started = true;

@@ -12,9 +12,11 @@
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
 #include "gameplay/triggers.h"
+#include "hud/hud.h"
 #include "level/level.h"
 #include "level/level_files.h"
 #include "level/world.h"
+#include "map/tiles.h"
 #include "game/transitions.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
@@ -22,8 +24,6 @@
 #include "support/utf8.h"
 
 namespace {
-
-constexpr int MESSAGE_TICKS = 300;
 
 // The world entry of the level now in play: the entry the world already
 // points at when it names this file (a file listed twice keeps its place),
@@ -39,6 +39,35 @@ void record_world_entry(const std::string& name) {
             world.current_level_index = static_cast<int32_t>(i);
             return;
         }
+}
+
+// Plays world entry `index`. The world's place moves only when the level
+// really started, so a listed file that is missing changes nothing in play.
+int play_entry(int index) {
+    if (world.levels.empty()) {
+        show_alert("no levels to load");
+        return 2;
+    }
+    if (index < 0 || index >= static_cast<int>(world.levels.size())) {
+        show_alert("current_level_index out of bounds");
+        return 1;
+    }
+    const WorldEntry& entry = world.levels[static_cast<size_t>(index)];
+    // A downloaded world must not point the game (or F4) at files elsewhere:
+    // such an entry is skipped like a missing level and the level in play stays.
+    SafePath checked = safe_path(LEVEL_FOLDER, entry.file);
+    if (!checked.ok) {
+        show_alert(std::string("world \"") + WORLD_FILE + "\", entry " + std::to_string(index + 1) + " \"" +
+                   printable_utf8(entry.file) + "\" refused: " + checked.reason);
+        return 3;
+    }
+    const int32_t before = world.current_level_index;
+    world.current_level_index = index;
+    if (load_level(entry.file) != 0) {
+        world.current_level_index = before;
+        return 3;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -87,10 +116,30 @@ int restart_level() {
     return 1;
 }
 
-void exit_to_title() { load_catalogue(); }
+void exit_to_title() {
+    clear_map_effects();
+    load_catalogue();
+    reset_hud_slide();
+    load_music();
 
-void show_message(const std::string& text, int32_t colour) {
-    game.message_text = text;
-    game.message_colour = colour;
-    game.message_timer = MESSAGE_TICKS;
+    read_world(WORLD_FILE);
+    game.current_level_name = game.title_level_name;
+    load_level(game.current_level_name);
+    game.state = STATE_TITLE;
 }
+
+void free_loaded_files() {
+    free_catalogue();
+    free_music();
+    free_tile_set();
+}
+
+int start_world() { return play_entry(0); }
+
+int next_level() {
+    // A level outside the world (index -1) goes on to the first entry.
+    const int last = static_cast<int>(world.levels.size()) - 1;
+    return play_entry(world.current_level_index < last ? world.current_level_index + 1 : last);
+}
+
+int load_current_level() { return play_entry(world.current_level_index); }

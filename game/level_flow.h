@@ -1,7 +1,6 @@
 #pragma once
-// Loading and restarting levels, going back to the title, and the bottom
-// message line.
-#include <cstdint>
+// Loading and restarting levels, playing the world's levels in turn and
+// going back to the title.
 #include <string>
 
 // Loads "levels and maps/" + name and prepares it for play (state Intro);
@@ -15,13 +14,23 @@ int load_level(const std::string& name);
 // more, back to the title (returns non-zero).
 int restart_level();
 
-// Reloads the resource catalogue (which reloads the world and the title
-// level) and goes back to the Title state.
+// Back to the title, and the game's start: every picture, sound and the font
+// loaded anew (the map's sparkles, which point at the old pictures, go
+// first), the HUD slides in again, the music, the world and the title level
+// are loaded and the state is Title.
 void exit_to_title();
 
-// Packs a colour as message_colour holds it: (r << 16) | (g << 8) | b.
-constexpr int32_t pack_rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+// Everything exit_to_title loaded and the tile set of the map in play
+// released (shutdown). Safe to call twice.
+void free_loaded_files();
 
-// The bottom message line: shows `text` in `colour` (packed with pack_rgb)
-// for 300 ticks of message_timer.
-void show_message(const std::string& text, int32_t colour);
+// Plays the first level of the world.
+int start_world();
+// Plays the next level of the world; after the last one the last is played
+// again, and after a level the world does not list (index -1) the first one.
+int next_level();
+// Starts the level at the world's current_level_index: 0 started, 1 index out
+// of range, 2 the list is empty, 3 the level file cannot be read or its name
+// leads outside the level folder (message; current_level_index and the level
+// in play are then left as they were).
+int load_current_level();

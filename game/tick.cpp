@@ -99,7 +99,7 @@ void reach_exit() {
 void play_block(int centre_code) {
     try_door(centre_code);
     enter_camera_code(centre_code);
-    update_player_levers();
+    update_player_levers(player_centre_x(), player_centre_y());
 
     if (player_run_button(latches.run != 0)) {
         float aim = 0.0f;

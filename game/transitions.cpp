@@ -56,6 +56,7 @@ void note_arrival_as_ground() {
 
 int enter_map(int number, const std::string& level_path) {
     if (read_map(current_map, level_path, number) == 1) return 1;
+    rebuild_tile_set();
 
     player.x = static_cast<float>(current_map.spawn_x);
     player.y = static_cast<float>(current_map.spawn_y);

@@ -7,18 +7,17 @@
 #include "actors/physics.h"
 #include "actors/player.h"
 #include "records/game_status.h"
-#include "game/level_flow.h"
 #include "records/resources.h"
 #include "records/sounds.h"
 #include "gameplay/particles.h"
 #include "level/level.h"
 #include "level/map.h"
-#include "game/transitions.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 
 std::vector<DoorMarker> door_markers;
+int (*door_passage)(int code) = nullptr;
 
 namespace {
 
@@ -68,7 +67,7 @@ void unlock_with_key(Door& door, bool gold) {
 void pass_through(int32_t code) {
     const int32_t saved = pause_clock();
     door_open_sound();
-    go_through_door(code);
+    if (door_passage) door_passage(code);
     resume_clock(saved);
 }
 

@@ -26,5 +26,9 @@ void place_door_markers();
 void refresh_door_markers();
 // Once per tick in play, with the boundary code under the player's centre.
 void try_door(int code);
+// How an open door is passed: the game's map change, given the door's cell
+// code (800000 + door number). Set by link_game_to_platform
+// (game/platform_links.h); null passes nowhere.
+extern int (*door_passage)(int code);
 // The doors of the map in play.
 void draw_doors();

@@ -7,7 +7,6 @@
 #include "level/error_box.h"
 #include "level/file_keys.h"
 #include "level/line_reader.h"
-#include "map/tiles.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/safe_path.h"
@@ -417,6 +416,5 @@ int read_map(Map& m, const std::string& path, int number) {
         return 1;
     }
     read_map_text(m, text, number, path);
-    rebuild_tile_set();
     return 0;
 }

@@ -120,11 +120,11 @@ void bg_color_parts(const Map& map, int& r, int& g, int& b);
 void clear_map(Map& map);
 
 // Reads block [map N] of a level file (path relative to the program's
-// folder) into `map`, then rebuilds the tile set of the map in play.
-// 1 when the file cannot be opened (error box, map unchanged), else 0; a
+// folder) into `map`. The tile set is not touched: entering a map
+// (enter_map, game/transitions.h) rebuilds it after the read. 1 when the file cannot be opened (error box, map unchanged), else 0; a
 // missing or unusable block leaves the map cleared, with a message.
 int read_map(Map& map, const std::string& path, int number);
 
-// The block reader over text in memory (no tile set rebuild). `path` only
+// The block reader over text in memory. `path` only
 // names the file in messages. Returns true when the block was found and kept.
 bool read_map_text(Map& map, std::string_view text, int number, const std::string& path);

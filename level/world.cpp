@@ -1,13 +1,9 @@
 #include "level/world.h"
 
-#include "game/level_flow.h"
 #include "level/error_box.h"
-#include "level/level_files.h"
 #include "level/line_reader.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
-#include "support/safe_path.h"
-#include "support/utf8.h"
 
 World world;
 
@@ -47,46 +43,3 @@ int read_world(const std::string& path) {
     read_world_text(world, text);
     return 0;
 }
-
-namespace {
-
-// Plays world entry `index`. The world's place moves only when the level
-// really started, so a listed file that is missing changes nothing in play.
-int play_entry(int index) {
-    if (world.levels.empty()) {
-        show_alert("no levels to load");
-        return 2;
-    }
-    if (index < 0 || index >= static_cast<int>(world.levels.size())) {
-        show_alert("current_level_index out of bounds");
-        return 1;
-    }
-    const WorldEntry& entry = world.levels[static_cast<size_t>(index)];
-    // A downloaded world must not point the game (or F4) at files elsewhere:
-    // such an entry is skipped like a missing level and the level in play stays.
-    SafePath checked = safe_path(LEVEL_FOLDER, entry.file);
-    if (!checked.ok) {
-        show_alert(std::string("world \"") + WORLD_FILE + "\", entry " + std::to_string(index + 1) + " \"" +
-                   printable_utf8(entry.file) + "\" refused: " + checked.reason);
-        return 3;
-    }
-    const int32_t before = world.current_level_index;
-    world.current_level_index = index;
-    if (load_level(entry.file) != 0) {
-        world.current_level_index = before;
-        return 3;
-    }
-    return 0;
-}
-
-}  // namespace
-
-int start_world() { return play_entry(0); }
-
-int next_level() {
-    // A level outside the world (index -1) goes on to the first entry.
-    const int last = static_cast<int>(world.levels.size()) - 1;
-    return play_entry(world.current_level_index < last ? world.current_level_index + 1 : last);
-}
-
-int load_current_level() { return play_entry(world.current_level_index); }

@@ -1,6 +1,7 @@
 #pragma once
-// The campaign: the ordered list of level files from the world file, and
-// the operations that pick and start a level from it.
+// The campaign: the ordered list of level files from the world file. Playing
+// its levels in turn is the game flow's (start_world, next_level and
+// load_current_level in game/level_flow.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,14 +27,3 @@ constexpr const char* WORLD_FILE = "levels and maps/world1.gw2";
 int read_world(const std::string& path);
 // The same reader over text already in memory.
 void read_world_text(World& w, std::string_view text);
-
-// Plays the first level of the list.
-int start_world();
-// Plays the next level; after the last one the last is played again, and
-// after a level the world does not list (index -1) the first one.
-int next_level();
-// Starts the level at current_level_index: 0 started, 1 index out of range,
-// 2 the list is empty, 3 the level file cannot be read or its name leads
-// outside the level folder (message; current_level_index and the level in
-// play are then left as they were).
-int load_current_level();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "actors/player.h"
 #include "records/game_status.h"
 #include "records/resources.h"
 #include "records/sounds.h"
@@ -319,11 +318,9 @@ BITMAP* tile_picture(uint16_t code) {
     return slot >= 0 ? tile_set.tiles[slot].image : datafile_bitmap;
 }
 
-void update_player_levers() {
-    int cx = player_centre_x();
-    int cy = player_centre_y();
-    int32_t upper = boundary_at(cx, cy + 16);
-    int32_t lower = boundary_at(cx, cy + 32);
+void update_player_levers(int centre_x, int centre_y) {
+    int32_t upper = boundary_at(centre_x, centre_y + 16);
+    int32_t lower = boundary_at(centre_x, centre_y + 32);
     if (!is_lever(upper) && !is_lever(lower)) {
         player_lever_latch = false;
         return;

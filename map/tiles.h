@@ -111,8 +111,9 @@ SwitchGraphics make_switch_graphics(BITMAP* switch_picture, BITMAP* on_sign, BIT
                                     BITMAP* lever_off, int number);
 void free_switch_graphics(SwitchGraphics& graphics);
 
-// The switch levers under the player's feet, once per tick of play: a fresh
-// contact toggles the lever's switch once.
-void update_player_levers();
+// The switch levers under the player's feet, once per tick of play, given
+// the pixel at the centre of his box: a fresh contact toggles the lever's
+// switch once.
+void update_player_levers(int centre_x, int centre_y);
 // Set while the player stands on a lever; cleared when he steps off.
 extern bool player_lever_latch;

@@ -9,6 +9,7 @@ namespace {
 constexpr int INTRO_TICKS = 260;
 // The multi-kill banner also needs a size of 2, so this shows nothing.
 constexpr int MULTI_KILL_TIMER_AT_LOAD = 200;
+constexpr int MESSAGE_TICKS = 300;
 
 }  // namespace
 
@@ -120,4 +121,10 @@ void disarm_menu_keys() {
     game.menu_jump_armed = false;
     game.menu_up_armed = false;
     game.menu_down_armed = false;
+}
+
+void show_message(const std::string& text, int32_t colour) {
+    game.message_text = text;
+    game.message_colour = colour;
+    game.message_timer = MESSAGE_TICKS;
 }

@@ -155,3 +155,10 @@ JewelCount count_pending_jewel(int32_t pause, int32_t per_life);
 
 // A game continued from a saved slot.
 void restore_progress(int32_t lives, int32_t score, int32_t jewels);
+
+// Packs a colour as message_colour holds it: (r << 16) | (g << 8) | b.
+constexpr int32_t pack_rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+
+// The bottom message line: shows `text` in `colour` (packed with pack_rgb)
+// for 300 ticks of message_timer.
+void show_message(const std::string& text, int32_t colour);

@@ -2,13 +2,6 @@
 
 #include <string>
 
-#include "records/game_status.h"
-#include "game/level_flow.h"
-#include "game/music.h"
-#include "gameplay/particles.h"
-#include "hud/hud.h"
-#include "level/world.h"
-#include "map/tiles.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/ttf.h"
@@ -296,13 +289,10 @@ void release_files() {
 }  // namespace
 
 void load_catalogue() {
-    // Going back to the title loads every file anew: the old copies go first,
-    // and so do the sparkles that point at them.
-    clear_map_effects();
+    // A second load (back to the title) replaces the first: the old copies go first.
     release_files();
 
     load_images(PLAYER_AND_ENEMY_IMAGES);
-    reset_hud_slide();
     load_images(TITLE_IMAGES);
     load_samples(ROCK_SAMPLES);
     load_images(DOOR_IMAGES);
@@ -310,17 +300,7 @@ void load_catalogue() {
     load_images(TRIGGER_IMAGES);
     load_samples(EFFECT_SAMPLES);
     load_samples(PLAYER_SAMPLES);
-    load_music();
     load_font();
-
-    read_world(WORLD_FILE);
-    game.current_level_name = game.title_level_name;
-    load_level(game.current_level_name);
-    game.state = STATE_TITLE;
 }
 
-void free_catalogue() {
-    release_files();
-    free_music();
-    free_tile_set();
-}
+void free_catalogue() { release_files(); }

@@ -96,11 +96,13 @@ extern SAMPLE* pickup_shoes_sample;                  // sounds/pickup_shoes.wav
 // fonts/arialbd.ttf, size 18 after loading; null when it could not be opened.
 extern TtfFont* hud_font;
 
-// Loads every image and sample in order, then the font, then the world; then
-// loads the title level and puts the game in the Title state. Anything loaded
-// before is freed first, so calling it again (back to the title) never leaks.
+// Loads every image and sample in order, then the font. Anything loaded
+// before is freed first, so calling it again (back to the title) never leaks;
+// whatever still points at the old pictures (the sparkles) must be gone by then.
+// Going to the title (exit_to_title, game/level_flow.h) calls it and then
+// loads the music, the world and the title level.
 void load_catalogue();
 
-// Destroys every image and sample (and the map's tile images), empties the
-// splat list and closes hud_font. Safe to call twice.
+// Destroys every image and sample, empties the splat list and closes
+// hud_font. Safe to call twice.
 void free_catalogue();

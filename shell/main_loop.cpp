@@ -15,7 +15,6 @@
 #include "game/level_flow.h"
 #include "game/lifetimes.h"
 #include "game/platform_links.h"
-#include "records/resources.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
 #include "level/level_check.h"
@@ -271,7 +270,7 @@ int run_game(int argc, char** argv) {
 
     // A run starts from every record's first value, as a test's does.
     reset_run();
-    load_catalogue();
+    exit_to_title();  // the files, the world and the title level, as going back to the title
     apply_sound_settings();
     if (!settings_problem.empty()) show_message(settings_problem, pack_rgb(255, 128, 64));
     int status = EXIT_OK;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "records/resources.h"
+#include "game/level_flow.h"
 #include "level/map.h"
 #include "shell/assists.h"
 #include "shell/display.h"
@@ -339,7 +339,7 @@ void shut_down() {
     game_datafile = nullptr;
     datafile_bitmap = nullptr;
     banner_font = message_font = small_font = nullptr;
-    free_catalogue();
+    free_loaded_files();
     clear_map(current_map);  // the map in play owns its background images
     free_visible_stand_in();
     close_display();

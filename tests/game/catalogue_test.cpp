@@ -1,5 +1,6 @@
 // The resource catalogue: everything loaded in order and freed once, and a
-// second load (back to the title) replacing the first without leaks.
+// second load (back to the title) replacing the first without leaks. Going
+// to the title loads the catalogue and then the world and the title level.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -23,17 +24,29 @@ class CatalogueTest : public FlowTest {
         install_gif_format();
     }
     void TearDown() override {
-        free_catalogue();
+        free_loaded_files();
         FlowTest::TearDown();
     }
 };
 
 }  // namespace
 
-TEST_F(CatalogueTest, LoadingEntersTheTitleWithTheWorldRead) {
+TEST_F(CatalogueTest, LoadingTheCatalogueLeavesThePlayAlone) {
     game.state = STATE_PLAYING;
     game.current_level_name = "elsewhere.lv2";
+    world.levels.clear();
     load_catalogue();
+    EXPECT_EQ(game.state, STATE_PLAYING);
+    EXPECT_EQ(game.current_level_name, "elsewhere.lv2");
+    EXPECT_TRUE(world.levels.empty());
+    EXPECT_NE(bullet_image, nullptr);
+    EXPECT_NE(title_image, nullptr);
+}
+
+TEST_F(CatalogueTest, GoingToTheTitleEntersItWithTheWorldRead) {
+    game.state = STATE_PLAYING;
+    game.current_level_name = "elsewhere.lv2";
+    exit_to_title();
     EXPECT_EQ(game.state, STATE_TITLE);
     EXPECT_EQ(game.current_level_name, game.title_level_name);
     EXPECT_FALSE(world.levels.empty());
@@ -59,7 +72,7 @@ TEST_F(CatalogueTest, FreeingEmptiesEverySlotAndMayBeRepeated) {
 }
 
 TEST_F(CatalogueTest, ExitToTitleReloadsFreshCopies) {
-    load_catalogue();
+    exit_to_title();
     game.state = STATE_PAUSED;
     game.current_level_name = "level_1.lv2";
     world.levels.clear();

@@ -10,6 +10,7 @@
 
 #include "game/campaign.h"
 #include "records/game_status.h"
+#include "game/level_flow.h"
 #include "game/menus.h"
 #include "game/results.h"
 #include "level/level.h"

@@ -63,7 +63,7 @@ void FlowTest::SetUp() {
 
 // A test that went back to the title has loaded the whole catalogue: freed here.
 void FlowTest::TearDown() {
-    free_catalogue();
+    free_loaded_files();
     reset_game_globals();
 }
 

@@ -70,11 +70,11 @@ class LevelInPlayTest : public FlowTest {
         for (const char* name : {"title_screen_level.lv2", "one.lv2", "two.lv2", "solo.lv2"})
             write_file_bytes(level_file(name), two_map_level(name));
         write_world({"one.lv2", "two.lv2", "gone.lv2"});
-        load_catalogue();  // the title level in play, as after start-up
+        exit_to_title();  // the title level in play, as after start-up
         ASSERT_EQ(game.current_level_name, "title_screen_level.lv2");
     }
     void TearDown() override {
-        free_catalogue();
+        free_loaded_files();
         FlowTest::TearDown();
     }
     std::string level_file(const std::string& name) const { return data_dir + "/levels and maps/" + name; }
@@ -98,7 +98,7 @@ TEST_F(LevelInPlayTest, EveryWayALevelStartsRecordsItsFile) {
     write_world({"one.lv2", "two.lv2"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        load_catalogue();
+        exit_to_title();
         const std::string title_before = read_file_bytes(level_file("title_screen_level.lv2"));
         ASSERT_EQ(c.start(), 0);
         EXPECT_EQ(game.current_level_name, c.file);

@@ -11,6 +11,7 @@
 #include "game/ending.h"
 #include "game/saved_games.h"
 #include "records/game_status.h"
+#include "game/level_flow.h"
 #include "level/level.h"
 #include "level/world.h"
 #include "shell/assists.h"

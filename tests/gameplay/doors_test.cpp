@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/level_flow.h"
+#include "records/game_status.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "tests/gameplay/gameplay_world.h"

@@ -212,6 +212,7 @@ TEST(BmpCheck, ALevelWithHostilePicturesLoadsWithoutThem) {
                   "[////////////////]\n[map 1]\n[tile_index]\n1 \"huge.bmp\"\n2 \"fine.bmp\"\n"
                   "destructable: \"huge.bmp\"\n[background 1]\nimg: \"huge.bmp\"\n");
     ASSERT_EQ(read_map(current_map, "levels and maps/pics.lv2", 1), 0);
+    rebuild_tile_set();  // as entering the map does
     ASSERT_EQ(tile_set.tiles.size(), 2u);
     EXPECT_FALSE(tile_set.tiles[0].owned);
     EXPECT_TRUE(tile_set.tiles[1].owned);

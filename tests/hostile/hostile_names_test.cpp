@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/game_status.h"
+#include "game/level_flow.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "level/world.h"
@@ -85,6 +86,7 @@ TEST(HostileNames, ImageNamesOutsideTheirFoldersAreNotOpened) {
                   "switch: \"../../outside_tile.bmp\"\n"
                   "[background 1]\nimg: \"../../../outside_tile.bmp\"\n");
     ASSERT_EQ(read_map(current_map, "levels and maps/hostile.lv2", 1), 0);
+    rebuild_tile_set();  // as entering the map does
     EXPECT_FALSE(quit_requested);
     ASSERT_EQ(tile_set.tiles.size(), 2u);
     for (const TileImage& t : tile_set.tiles) EXPECT_FALSE(t.owned);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "records/resources.h"
+#include "game/level_flow.h"
 #include "level/map.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
@@ -138,7 +139,7 @@ TEST(WavCheck, TheCatalogueLoadsAroundHostileSounds) {
     executable_path = dir + "/pawbrawl";
     install_gif_format();
     wait_log.clear();
-    load_catalogue();
+    exit_to_title();
     EXPECT_EQ(pop_sample, nullptr);
     EXPECT_NE(pause_sample, nullptr);
     EXPECT_EQ(splat_samples.size(), 7u);
@@ -147,7 +148,7 @@ TEST(WavCheck, TheCatalogueLoadsAroundHostileSounds) {
         if (line.find(".wav\": the 'data' chunk claims 2147483632 bytes") != std::string::npos) ++refusals;
     EXPECT_EQ(refusals, 2);
     for (const std::string& line : wait_log) EXPECT_EQ(line.find("No Sample"), std::string::npos) << line;
-    free_catalogue();
+    free_loaded_files();
     clear_map(current_map);  // the title level's backgrounds
     executable_path = saved;
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -41,23 +42,9 @@ struct AllowedEdge {
 };
 
 const AllowedEdge ALLOWED_BACK_EDGES[] = {
-    // Still to be turned into calls from above or hooks set by the layer above.
-    {"records/resources", "game/*", "the catalogue reads the world and loads the title level after loading"},
-    {"records/resources", "level/world", "the catalogue reads the world after loading"},
-    {"records/resources", "map/tiles", "the catalogue rebuilds the tile set after loading"},
-    {"records/resources", "gameplay/particles", "the catalogue sets up the effects' pictures"},
-    {"records/resources", "hud/hud", "the catalogue sets up the HUD's pictures"},
-    // The design's own backward edges.
-    {"level/map", "map/tiles", "reading a map rebuilds the tile set"},
+    {"level/*", "gameplay/enemy_types", "a level record holds its enemy records, and the checker refuses unknown kinds"},
     {"level/level_check", "map/tiles", "the checker knows door, lever and trigger codes from the tile table"},
-    {"level/level", "gameplay/enemy_types", "level records hold enemy records"},
-    {"level/level_check", "gameplay/enemy_types", "the checker refuses enemy kinds the game does not know"},
-    {"level/world", "game/level_flow", "the world's operations load levels"},
-    {"actors/physics", "gameplay/triggers", "a mover touching a trigger cell switches the trigger"},
-    {"gameplay/doors", "game/transitions", "passing a door enters the other map"},
-    {"gameplay/doors", "game/level_flow", "a door tells the player on the message line why it stays shut"},
     {"map/*", "actors/camera", "the map, the editor and the overlay are drawn through the camera"},
-    {"map/tiles", "actors/player", "levers are pulled where the player stands"},
     {"map/debug_overlay", "actors/player", "the overlay shows the player's place and footing"},
 };
 
@@ -138,14 +125,61 @@ TEST(Layering, TheReaderSeesTheWholeGame) {
     EXPECT_GT(graph.modules.size(), 50u);
     EXPECT_TRUE(graph.modules.count("shell/platform"));
     EXPECT_TRUE(graph.edges.count({"shell/main_loop", "game/tick"}));
-    EXPECT_TRUE(graph.edges.count({"level/map", "map/tiles"}));
+    EXPECT_TRUE(graph.edges.count({"level/level_check", "map/tiles"}));
     EXPECT_TRUE(graph.edges.count({"game/frame", "map/map_draw"}));
 }
 
+// Modules that include one another round a loop can only be understood,
+// built and tested together: such a loop stays small (today the largest is
+// the game flow's own, inside game/).
+constexpr size_t LARGEST_INCLUDE_LOOP = 12;
+
+TEST(Layering, NoIncludeLoopHoldsMoreThanTwelveModules) {
+    const IncludeGraph& graph = game_graph();
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& [edge, file] : graph.edges) out[edge.first].push_back(edge.second);
+    // Tarjan's strongly connected components; the graph is small, so recursion is fine.
+    std::map<std::string, int> index, low;
+    std::set<std::string> on_stack;
+    std::vector<std::string> stack;
+    int counter = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& node) {
+        index[node] = low[node] = counter++;
+        stack.push_back(node);
+        on_stack.insert(node);
+        for (const std::string& next : out[node]) {
+            if (!index.count(next)) {
+                visit(next);
+                low[node] = std::min(low[node], low[next]);
+            } else if (on_stack.count(next)) {
+                low[node] = std::min(low[node], index[next]);
+            }
+        }
+        if (low[node] != index[node]) return;
+        std::vector<std::string> loop;
+        std::string member;
+        do {
+            member = stack.back();
+            stack.pop_back();
+            on_stack.erase(member);
+            loop.push_back(member);
+        } while (member != node);
+        if (loop.size() > LARGEST_INCLUDE_LOOP) {
+            std::ostringstream names;
+            for (const std::string& n : loop) names << " " << n;
+            ADD_FAILURE() << "an include loop of " << loop.size() << " modules:" << names.str();
+        }
+    };
+    for (const std::string& module : graph.modules)
+        if (!index.count(module)) visit(module);
+}
+
 TEST(Layering, AllowancesMatchByModuleOrFolder) {
-    EXPECT_TRUE(allowance_for("level/map", "map/tiles"));
-    EXPECT_TRUE(allowance_for("records/resources", "game/music"));
-    EXPECT_TRUE(allowance_for("gameplay/doors", "game/transitions"));
+    EXPECT_TRUE(allowance_for("level/level_check", "map/tiles"));
+    EXPECT_TRUE(allowance_for("level/level", "gameplay/enemy_types"));
+    EXPECT_TRUE(allowance_for("map/editor", "actors/camera"));
+    EXPECT_FALSE(allowance_for("level/map", "map/tiles"));
+    EXPECT_FALSE(allowance_for("map/tiles", "actors/player"));
     EXPECT_FALSE(allowance_for("level/map", "map/editor"));
     EXPECT_FALSE(allowance_for("shell/input", "game/tick"));
     EXPECT_FALSE(allowance_for("gameplay/doors", "game/menus"));

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "game/level_flow.h"
 #include "records/game_status.h"
 #include "tests/level/level_test_support.h"
 

@@ -105,16 +105,16 @@ TEST(Levers, OneContactTogglesOnceAndSteppingOnAgainTogglesAgain) {
     // Both test points on levers: the lower cell's number is used.
     set_code(cx, (player_centre_y() + 16) / 16, LEVER_BASE + 2);
     set_code(cx, (player_centre_y() + 32) / 16, LEVER_BASE + 5);
-    update_player_levers();
+    update_player_levers(player_centre_x(), player_centre_y());
     EXPECT_FALSE(switch_state(2));
     EXPECT_TRUE(switch_state(5));
-    for (int i = 0; i < 10; ++i) update_player_levers();
+    for (int i = 0; i < 10; ++i) update_player_levers(player_centre_x(), player_centre_y());
     EXPECT_TRUE(switch_state(5));  // standing on it toggles once
     player.x += 48;                // off
-    update_player_levers();
+    update_player_levers(player_centre_x(), player_centre_y());
     EXPECT_FALSE(player_lever_latch);
     player.x -= 48;  // and on again
-    update_player_levers();
+    update_player_levers(player_centre_x(), player_centre_y());
     EXPECT_FALSE(switch_state(5));
     EXPECT_FALSE(switch_state(2));
 }
