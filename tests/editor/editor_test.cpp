@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,14 @@ TEST_F(EditorTest, KeypadStepsOncePerPressAndWraps) {
     struct Case {
         int start;
         int key;
-        int expected;
+        int first;   // after the first press, however long it is held
+        int second;  // after a release and a second press
     };
     const Case cases[] = {
-        {0, KEY_PLUS_PAD, 1},
-        {19, KEY_PLUS_PAD, 0},
-        {5, KEY_MINUS_PAD, 4},
-        {0, KEY_MINUS_PAD, 17},
+        {0, KEY_PLUS_PAD, 1, 2},
+        {19, KEY_PLUS_PAD, 0, 1},
+        {5, KEY_MINUS_PAD, 4, 3},
+        {0, KEY_MINUS_PAD, 17, 16},
     };
     for (const Case& c : cases) {
         editor = MapEditor{};
@@ -68,10 +70,10 @@ TEST_F(EditorTest, KeypadStepsOncePerPressAndWraps) {
         tick({c.key});
         tick({c.key});  // still held: no second step
         tick({c.key});
-        EXPECT_EQ(editor.selected_code, c.expected) << "from " << c.start;
+        EXPECT_EQ(editor.selected_code, c.first) << "from " << c.start;
         tick({});
         tick({c.key});  // released and pressed again: one more step
-        EXPECT_NE(editor.selected_code, c.expected);
+        EXPECT_EQ(editor.selected_code, c.second) << "from " << c.start;
     }
 }
 
@@ -170,40 +172,133 @@ TEST_F(EditorTest, WithoutAWritableGameFolderF4SavesIntoThePlayersFolderAndSaysW
     executable_path = saved_exe;
 }
 
-// Each glyph row paints something in its colour inside (or just above) its
-// cell, and nothing for codes without a picture.
-TEST_F(EditorTest, CodeGlyphsDrawTheirPictures) {
-    struct Case {
-        int code;
-        int r, g, b;  // a colour the picture must use; r < 0: draws nothing
-    };
-    const Case cases[] = {
-        {0, -1, 0, 0},           {1, 255, 255, 0},      {11, 255, 255, 0},    {17, 255, 128, 0},
-        {18, 255, 0, 0},         {19, 255, 0, 128},     {100, 255, 0, 0},     {99999, 128, 255, 128},
-        {100003, 128, 255, 255}, {200002, 255, 128, 0}, {300001, 255, 64, 0}, {400001, 64, 255, 0},
-        {800004, 255, 255, 128}, {50, -1, 0, 0},        {20, -1, 0, 0},
-    };
+namespace {
+
+// The picture a glyph is expected to draw, pixel by pixel, in a 48 x 48
+// bitmap whose cell starts at (16, 16).
+struct GlyphPicture {
     BITMAP* bmp = create_bitmap(48, 48);
-    for (const Case& c : cases) {
-        clear_to_color(bmp, 0);
-        draw_code_glyph(bmp, 16, 16, c.code, makecol(255, 255, 0));
-        bool found = false, any = false;
+    GlyphPicture() { clear_to_color(bmp, 0); }
+    ~GlyphPicture() { destroy_bitmap(bmp); }
+    GlyphPicture(const GlyphPicture&) = delete;
+    GlyphPicture& operator=(const GlyphPicture&) = delete;
+    void dot(int x, int y, int colour) { putpixel(bmp, 16 + x, 16 + y, colour); }
+    void row(int y, int colour) {
+        for (int x = 0; x < 16; ++x) dot(x, y, colour);
+    }
+    void column(int x, int colour) {
+        for (int y = 0; y < 16; ++y) dot(x, y, colour);
+    }
+    void frame(int colour) {
+        row(0, colour);
+        row(15, colour);
+        column(0, colour);
+        column(15, colour);
+    }
+    void cross(int colour) {
+        for (int i = 0; i < 16; ++i) {
+            dot(i, i, colour);
+            dot(15 - i, i, colour);
+        }
+    }
+};
+
+// The first pixel where two bitmaps differ, as "x,y", or "" when none does.
+std::string first_difference(BITMAP* got, BITMAP* want) {
+    for (int y = 0; y < want->h; ++y)
+        for (int x = 0; x < want->w; ++x)
+            if (getpixel(got, x, y) != getpixel(want, x, y))
+                return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(getpixel(got, x, y)) +
+                       " instead of " + std::to_string(getpixel(want, x, y));
+    return "";
+}
+
+}  // namespace
+
+// The plain edge codes draw exactly their solid sides as lines along the
+// cell's edges, in the colour given; the other pictures are drawn in their
+// own colours. Every pixel of the 48 x 48 bitmap is compared, so a glyph that
+// draws an edge too many, or strays outside its cell, fails.
+TEST_F(EditorTest, CodeGlyphsDrawTheirPictures) {
+    struct Edges {
+        int code;
+        bool top, bottom, left, right;
+    };
+    // Which sides of the cell are solid, as the level format defines them.
+    const Edges edge_cases[] = {
+        {1, true, false, false, false},  {2, false, false, false, true}, {3, false, true, false, false},
+        {4, false, false, true, false},  {5, true, false, false, true},  {6, false, true, false, true},
+        {7, false, true, true, false},   {8, true, false, true, false},  {9, true, true, false, false},
+        {10, false, false, true, true},  {11, true, true, true, true},   {12, false, false, false, false},
+        {13, false, true, true, true},   {14, true, true, true, false},  {15, true, false, true, true},
+        {16, true, true, false, true},
+    };
+    const int yellow = makecol(255, 255, 0);
+    BITMAP* got = create_bitmap(48, 48);
+    for (const Edges& e : edge_cases) {
+        GlyphPicture want;
+        if (e.top) want.row(0, yellow);
+        if (e.bottom) want.row(15, yellow);
+        if (e.left) want.column(0, yellow);
+        if (e.right) want.column(15, yellow);
+        clear_to_color(got, 0);
+        draw_code_glyph(got, 16, 16, e.code, yellow);
+        EXPECT_EQ(first_difference(got, want.bmp), "") << "code " << e.code;
+    }
+
+    struct Picture {
+        int code;
+        std::function<void(GlyphPicture&)> draw;
+    };
+    const Picture pictures[] = {
+        {0, [](GlyphPicture&) {}},
+        {20, [](GlyphPicture&) {}},
+        {50, [](GlyphPicture&) {}},
+        {17,
+         [](GlyphPicture& p) {
+             for (int y = 0; y < 16; y += 4) p.row(y, makecol(255, 128, 0));
+         }},
+        {18, [](GlyphPicture& p) { p.cross(makecol(255, 0, 0)); }},
+        {19,
+         [](GlyphPicture& p) {
+             p.frame(makecol(255, 0, 128));
+             p.row(4, makecol(255, 0, 128));
+             p.row(12, makecol(255, 0, 128));
+         }},
+        {100, [](GlyphPicture& p) { p.frame(makecol(255, 0, 0)); }},
+        {99999, [](GlyphPicture& p) { p.cross(makecol(128, 255, 128)); }},
+    };
+    for (const Picture& c : pictures) {
+        GlyphPicture want;
+        c.draw(want);
+        clear_to_color(got, 0);
+        draw_code_glyph(got, 16, 16, c.code, yellow);
+        EXPECT_EQ(first_difference(got, want.bmp), "") << "code " << c.code;
+    }
+
+    // The numbered codes carry their number in white: their own colour is
+    // looked for.
+    struct Numbered {
+        int code;
+        int r, g, b;
+    };
+    const Numbered numbered[] = {
+        {100003, 128, 255, 255}, {200002, 255, 128, 0},  {300001, 255, 64, 0},
+        {400001, 64, 255, 0},    {800004, 255, 255, 128},
+    };
+    for (const Numbered& c : numbered) {
+        clear_to_color(got, 0);
+        draw_code_glyph(got, 16, 16, c.code, yellow);
+        bool found = false;
         for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 48; ++x) {
-                const int p = getpixel(bmp, x, y);
-                any |= p != 0;
-                if (c.r >= 0 && p == makecol(c.r, c.g, c.b)) found = true;
-            }
-        if (c.r < 0)
-            EXPECT_FALSE(any) << c.code;
-        else
-            EXPECT_TRUE(found) << c.code;
+            for (int x = 0; x < 48; ++x) found |= getpixel(got, x, y) == makecol(c.r, c.g, c.b);
+        EXPECT_TRUE(found) << c.code;
     }
     // The trigger's pole stands 6 pixels above its cell.
-    clear_to_color(bmp, 0);
-    draw_code_glyph(bmp, 16, 16, 400001, 0);
-    EXPECT_EQ(getpixel(bmp, 24, 10), makecol(64, 255, 0));
-    destroy_bitmap(bmp);
+    clear_to_color(got, 0);
+    draw_code_glyph(got, 16, 16, 400001, 0);
+    EXPECT_EQ(getpixel(got, 24, 10), makecol(64, 255, 0));
+    destroy_bitmap(got);
 }
 
 TEST_F(EditorTest, OverlayMatchesAFullGridWalk) {

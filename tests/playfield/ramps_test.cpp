@@ -1,6 +1,8 @@
 // Ramps: their geometry, getting on and off, riding.
 #include "actors/ramps.h"
 
+#include <algorithm>
+
 #include "tests/playfield/playfield_fixture.h"
 
 namespace {
@@ -194,6 +196,15 @@ void lay_authored_ramp(bool rises_right) {
 
 }  // namespace
 
+// Up a ramp the bear rides the line: from the tick its centre is past the
+// bottom end until it leaves at the top end, its feet are exactly on the line
+// at its centre, on the ground, never in the air and never on the grid beside
+// the ramp. Down a ramp it does not ride the line at all: it walks off the
+// plateau and falls in an arc over the ramp, touching down on the cell tops
+// of the solid fill under the ramp cells a few times, never below the line,
+// up to about 20 pixels above it walking and 37 running, and reaches the
+// floor beyond the bottom end. Either way it ends on the far side standing at
+// the far height, off the ramp.
 TEST(RampAuthored, WalkOnFromTheFloorAndOffOntoThePlateauBothWays) {
     struct Case {
         const char* name;
@@ -210,6 +221,7 @@ TEST(RampAuthored, WalkOnFromTheFloorAndOffOntoThePlateauBothWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lay_authored_ramp(c.rises_right);
+        const RampLine line = ramp_line(current_map.ramps[0]);
         // Going up starts on the floor before the bottom end; going down
         // starts on the plateau beyond the top end.
         const bool moving_right = c.rises_right == c.going_up;
@@ -234,12 +246,54 @@ TEST(RampAuthored, WalkOnFromTheFloorAndOffOntoThePlateauBothWays) {
             if (c.going_up) return c.rises_right ? cx > 16 * 16 : cx < 16 * 24;
             return c.rises_right ? cx < 16 * 8 : cx > 16 * 32;
         };
-        int tick = 0;
+        // How far the centre is along the ramp from the end the bear came
+        // in at, in pixels (0 at that end).
+        auto along = [&](int cx) {
+            const int from = c.going_up ? line.bx : line.tx;
+            return moving_right ? cx - from : from - cx;
+        };
+        const int span = line.right - line.left;
+        int tick = 0, ticks_on_line = 0, ticks_on_steps = 0;
+        float highest_above_line = 0;
         while (!arrived() && tick < 600) {
             play_tick(h);
             ++tick;
+            const int cx = player_centre_x();
+            const float feet = player.y + static_cast<float>(player.height);
+            const float on_line = ramp_line_y(line, static_cast<float>(cx));
+            const int in = along(cx);
+            if (in < 0 || in > span) continue;
+            if (c.going_up && in >= 1) {
+                // Past the bottom end: on the ramp, feet exactly on the line.
+                ASSERT_EQ(player.ramp, 1) << "tick " << tick << " centre " << cx;
+                EXPECT_FLOAT_EQ(feet, on_line) << "tick " << tick << " centre " << cx;
+                EXPECT_TRUE(player.on_ground);
+            }
+            if (!c.going_up) {
+                // Down: never on the line, never below it; the feet drop
+                // from cell top to cell top of the fill under the ramp.
+                EXPECT_EQ(player.ramp, -1) << "tick " << tick << " centre " << cx;
+                EXPECT_LE(feet, on_line + 0.001f) << "below the line at tick " << tick;
+                highest_above_line = std::max(highest_above_line, on_line - feet);
+                if (player.on_ground) {
+                    EXPECT_EQ((player_bottom() + 1) % 16, 0) << "feet on a cell top at tick " << tick;
+                    ++ticks_on_steps;
+                }
+            }
+            if (player.ramp == 1) ++ticks_on_line;
         }
         EXPECT_TRUE(arrived()) << "stuck at x " << player.x << " feet " << player_bottom();
+        const float speed = c.run ? 3.0f : 2.0f;
+        if (c.going_up) {
+            // Most of the way is ridden on the line.
+            EXPECT_GT(static_cast<float>(ticks_on_line), 0.8f * static_cast<float>(span) / speed);
+        } else {
+            // It touches down on the steps once or more; the arc off the
+            // plateau stays within a cell and a half (walking) or two and a
+            // half (running) above the line.
+            EXPECT_GT(ticks_on_steps, 0);
+            EXPECT_LE(highest_above_line, c.run ? 40.0f : 24.0f);
+        }
         for (int i = 0; i < 20; ++i) play_tick(Held{});
         EXPECT_TRUE(player.on_ground);
         EXPECT_EQ(player.ramp, -1);
