@@ -1,7 +1,6 @@
 #include "game/campaign.h"
 
 #include "records/game_status.h"
-#include "game/tick.h"
 #include "gameplay/items.h"
 #include "level/level.h"
 
@@ -16,7 +15,7 @@ int32_t level_jewels_collected() {
     return jewels;
 }
 
-int32_t level_bears_killed() { return level_enemy_count() - game.enemies_alive; }
+int32_t level_bears_killed() { return static_cast<int32_t>(level.enemies.size()) - game.enemies_alive; }
 
 void add_finished_level_to_totals() {
     campaign.levels += 1;
