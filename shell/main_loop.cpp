@@ -227,11 +227,13 @@ int run_game(int argc, char** argv) {
         printf("%s\n", GAME_VERSION);
         return EXIT_OK;
     }
+    const unsigned seed = options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr));
     if (!options.script_file.empty()) {
         if (!load_script(options.script_file, active_script, error)) {
             fprintf(stderr, "pawbrawl: %s: %s\n", options.script_file.c_str(), error.c_str());
             return EXIT_BAD_USAGE;
         }
+        shift_script_ticks(active_script, options.script_shift, seed);
         script_active = true;
     }
     headless_mode = options.headless || !options.check_level.empty();
@@ -248,7 +250,7 @@ int run_game(int argc, char** argv) {
     run_control.tick_limit = options.ticks;
     run_control.trace_every = options.trace_every;
     run_control.shots = options.shots;
-    srand(options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr)));
+    srand(seed);
     set_script_tick(0);
 
     // The player's settings (keys, volumes, display) come before everything

@@ -1,5 +1,6 @@
 // Command-line options: --windowed, --fullscreen, --scale N, --help,
-// --version, --headless, --seed N, --level NAME, --script FILE, --ticks N,
+// --version, --headless, --seed N, --level NAME, --script FILE,
+// --script-shift N, --ticks N,
 // --shot N:FILE (repeatable), --dump FILE, --trace N and --check-level FILE. Each value may also be given as
 // --option=value.
 #include "shell/options.h"
@@ -11,7 +12,8 @@
 const char* const options_usage =
     "usage: pawbrawl [--windowed | --fullscreen] [--scale N] [--help] [--version]\n"
     "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
-    "                [--ticks N] [--shot N:FILE]... [--dump FILE|-] [--trace N]\n"
+    "                [--script-shift N] [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
+    "                [--trace N]\n"
     "       pawbrawl --check-level FILE\n"
     "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
     "  --fullscreen    play on the whole desktop, the picture scaled and centred\n"
@@ -23,6 +25,8 @@ const char* const options_usage =
     "  --level NAME    skip the title and play \"levels and maps/NAME\"\n"
     "  --script FILE   keys from FILE: lines \"T KEY...\" (from tick T on exactly these keys\n"
     "                  are down), optionally \"MOUSE x y\" MOUSE_LEFT MOUSE_RIGHT; # comments\n"
+    "  --script-shift N  move each key change of the script by up to N ticks either way,\n"
+    "                  drawn from the seed (a person's timing); the order of changes stays\n"
     "  --ticks N       end after tick N\n"
     "  --shot N:FILE   save the frame presented after tick N as a BMP (repeatable)\n"
     "  --dump FILE     write the game's state at the end (- for standard output)\n"
@@ -42,6 +46,9 @@ const char* const options_usage =
     "  left button paints, right button erases), F4 save the level, F6 background layers\n";
 
 namespace {
+
+// Far more than a person's timing ever wanders; a script moved further is noise.
+constexpr long long MAX_SCRIPT_SHIFT = 1000;
 
 bool parse_count(const std::string& text, long long low, long long high, long long& value) {
     if (text.empty() || text[0] == '+' || text[0] == ' ') return false;
@@ -134,6 +141,15 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
                 return false;
             }
             out.script_file = value;
+        } else if (name == "--script-shift") {
+            if (!take_value()) return false;
+            long long shift = 0;
+            if (!parse_count(value, 0, MAX_SCRIPT_SHIFT, shift)) {
+                error = "--script-shift needs a whole number of ticks from 0 to " + std::to_string(MAX_SCRIPT_SHIFT) +
+                        ", not \"" + value + "\"";
+                return false;
+            }
+            out.script_shift = static_cast<int>(shift);
         } else if (name == "--ticks") {
             if (!take_value()) return false;
             long long ticks = 0;

@@ -17,6 +17,7 @@ struct RunOptions {
     std::string level;        // below "levels and maps/"; empty = title screen
     std::string script_file;  // empty = no script
     int32_t ticks = -1;       // end after this tick; -1 = no limit
+    int script_shift = 0;     // --script-shift N: the script's key changes moved by up to +-N ticks
     std::vector<FrameShot> shots;
     std::string dump_file;    // "-" = standard output; empty = no dump
     int32_t trace_every = 0;  // --trace N: a line of the bear's state every N ticks; 0 = none

@@ -152,6 +152,30 @@ bool load_script(const std::string& path, InputScript& out, std::string& error) 
     return parse_script(text.str(), out, error);
 }
 
+void shift_script_ticks(InputScript& script, int max_shift, unsigned seed) {
+    if (max_shift <= 0) return;
+    // A small generator of our own, so a seed moves the keys the same way on
+    // every compiler and library.
+    uint32_t state = seed * 2654435761u + 0x9e3779b9u;
+    if (state == 0) state = 1;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    const uint32_t choices = 2u * static_cast<uint32_t>(max_shift) + 1u;
+    int64_t previous = -1;
+    for (ScriptLine& line : script.lines) {
+        const int64_t offset = static_cast<int64_t>(next() % choices) - max_shift;
+        int64_t tick = static_cast<int64_t>(line.tick) + offset;
+        if (tick <= previous) tick = previous + 1;
+        if (tick > INT32_MAX) tick = INT32_MAX;
+        line.tick = static_cast<int32_t>(tick);
+        previous = tick;
+    }
+}
+
 ScriptFrame script_frame_at(const InputScript& script, int32_t tick) {
     ScriptFrame frame;
     const ScriptLine* in_force = nullptr;

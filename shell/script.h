@@ -31,6 +31,13 @@ std::string key_name_of(int code);
 bool parse_script(const std::string& text, InputScript& out, std::string& error);
 bool load_script(const std::string& path, InputScript& out, std::string& error);
 
+// Moves every key change of the script by its own offset of up to
+// +-max_shift ticks, drawn from `seed` (the same seed always moves it the same
+// way), as a person's timing wanders. The changes keep their order: one that
+// would land on or before the change ahead of it lands one tick after that
+// one instead, and none moves below tick 0.
+void shift_script_ticks(InputScript& script, int max_shift, unsigned seed);
+
 // What the script holds at one tick.
 struct ScriptFrame {
     bool keys[KEY_MAX] = {};

@@ -30,7 +30,7 @@ TEST(Options, EveryOptionTogether) {
     RunOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--seed", "42", "--level", "level_2.lv2", "--script", "run.txt", "--ticks", "300",
-                       "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50"},
+                       "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50", "--script-shift", "2"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -46,6 +46,7 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_EQ(o.shots[1].file, "dir/b c.bmp");
     EXPECT_EQ(o.dump_file, "-");
     EXPECT_EQ(o.trace_every, 50);
+    EXPECT_EQ(o.script_shift, 2);
 }
 
 TEST(Options, DisplayChoicesAndVersion) {
@@ -64,7 +65,7 @@ TEST(Options, DisplayChoicesAndVersion) {
 TEST(Options, TheUsageNamesEveryOptionAndKey) {
     for (const char* word :
          {"--windowed",   "--fullscreen", "--scale", "--help", "--version", "--headless", "--seed",
-          "--level",      "--script",     "--ticks", "--shot", "--dump",    "arrows",     "SPACE",
+          "--level",      "--script",     "--ticks", "--shot", "--dump",    "--script-shift", "arrows",     "SPACE",
           "LEFT CONTROL", "UP",           "DOWN",    "X ",     "ENTER",     "F12",        "Shift+ESC",
           "F1 ",          "F2 ",          "F4 ",     "F6 ",    "ALT+ENTER", "F11"}) {
         EXPECT_NE(std::string(options_usage).find(word), std::string::npos) << word;
@@ -103,6 +104,9 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {{"--level", "/abs.lv2"}, "--level"},
         {{"--dump", ""}, "--dump"},
         {{"--trace", "0"}, "--trace"},
+        {{"--script-shift", "-1"}, "--script-shift"},
+        {{"--script-shift", "1001"}, "--script-shift"},
+        {{"--script-shift"}, "--script-shift"},
         {{"--script", ""}, "--script"},
         {{"--headless=yes"}, "--headless"},
         {{"--scale", "0"}, "--scale"},

@@ -5,6 +5,10 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 namespace {
 
 std::vector<int> keys_down(const ScriptFrame& f) {
@@ -118,3 +122,49 @@ TEST(ScriptParse, CrLfAndTabsAreWhitespace) {
 }
 
 }  // namespace
+
+// Scripts replayed with a person's wandering timing: every change moves by at
+// most the shift, the changes stay in order and keep their keys, and a seed
+// always moves them the same way.
+TEST(ScriptShift, MovesEachChangeWithinTheShiftAndKeepsTheOrder) {
+    InputScript original;
+    std::string error;
+    std::string text = "0 RIGHT\n1 RIGHT SPACE\n2 RIGHT\n";
+    for (int t = 10; t < 4000; t += 7) text += std::to_string(t) + (t % 2 ? " LEFT\n" : " SPACE\n");
+    ASSERT_TRUE(parse_script(text, original, error)) << error;
+    for (int shift : {1, 2, 5}) {
+        for (unsigned seed : {0u, 1u, 29u, 4242u}) {
+            SCOPED_TRACE("shift " + std::to_string(shift) + ", seed " + std::to_string(seed));
+            InputScript moved = original;
+            shift_script_ticks(moved, shift, seed);
+            ASSERT_EQ(moved.lines.size(), original.lines.size());
+            std::set<int> offsets;
+            for (size_t i = 0; i < moved.lines.size(); ++i) {
+                EXPECT_EQ(moved.lines[i].keys, original.lines[i].keys);
+                EXPECT_GE(moved.lines[i].tick, 0);
+                if (i > 0) EXPECT_GT(moved.lines[i].tick, moved.lines[i - 1].tick);
+                const int offset = moved.lines[i].tick - original.lines[i].tick;
+                // Only the crowded opening lines may be pushed on by the one before them.
+                if (i >= 3) {
+                    EXPECT_LE(offset, shift);
+                    EXPECT_GE(offset, -shift);
+                    offsets.insert(offset);
+                }
+            }
+            EXPECT_EQ(offsets.size(), static_cast<size_t>(2 * shift + 1)) << "every offset from -N to N turns up";
+            InputScript again = original;
+            shift_script_ticks(again, shift, seed);
+            for (size_t i = 0; i < moved.lines.size(); ++i) EXPECT_EQ(again.lines[i].tick, moved.lines[i].tick);
+        }
+    }
+    InputScript one = original, other = original, unmoved = original;
+    shift_script_ticks(one, 2, 1);
+    shift_script_ticks(other, 2, 2);
+    shift_script_ticks(unmoved, 0, 1);
+    int differ = 0;
+    for (size_t i = 0; i < one.lines.size(); ++i) {
+        differ += one.lines[i].tick != other.lines[i].tick;
+        EXPECT_EQ(unmoved.lines[i].tick, original.lines[i].tick);
+    }
+    EXPECT_GT(differ, 0) << "two seeds move the keys differently";
+}
