@@ -19,7 +19,7 @@ level_table) is quicker: it takes each level's margin from the table and
 replays the solution once as written and at that margin in the five seeds,
 so a level or solution changed without a new table fails it.
   options: --build DIR (default build), --jobs N (default 2),
-           --only FILE... (just these levels, printed; not with --write/--check)
+           --only FILE... (just these levels; with --write the rows of the others stay as they are)
 """
 import argparse
 import concurrent.futures
@@ -262,24 +262,29 @@ def measure(build, level, pool, stated_margin):
     return time, margin
 
 
-def stated_margins(text):
-    """The margin of each level as the README's table states it, by level file."""
-    margins = {}
+def stated_rows(text):
+    """(solution time, margin) of each level as the README's table states them, by level file."""
+    rows = {}
     for line in text.split("\n"):
-        m = re.match(r"^\| \d+ \| .*\(`(.+?)`\) \|.*\| ([^|]+) \|$", line)
+        m = re.match(r"^\| \d+ \| .*\(`(.+?)`\) \|.*\| ([^|]+) \| ([^|]+) \|$", line)
         if m:
-            margins[m.group(1)] = m.group(2).strip()
-    return margins
+            rows[m.group(1)] = (m.group(2).strip(), m.group(3).strip())
+    return rows
 
 
-def table(build, levels, jobs, stated=None):
+def table(build, levels, jobs, stated=None, kept=None):
+    """The table's text. `stated`: margins to verify instead of measuring; `kept`: rows whose time and margin
+    are taken as they are."""
     rows = ["| # | level | look | introduces | bears | hazards | solution time | timing margin |",
             "|---|---|---|---|---|---|---|---|"]
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for number, level in enumerate(levels, 1):
             look, introduces = source_facts(level)
             title, bears, hazards = built_facts(level, build)
-            time, margin = measure(build, level, pool, (stated or {}).get(level))
+            if kept and level in kept:
+                time, margin = kept[level]
+            else:
+                time, margin = measure(build, level, pool, (stated or {}).get(level, (None, None))[1])
             rows.append("| %d | %s (`%s`) | %s | %s | %s | %s | %s | %s |" %
                         (number, title, level, look, introduces, bears, hazards, time, margin))
             sys.stderr.write("%s: %s, margin %s\n" % (level, time, margin))
@@ -299,17 +304,24 @@ def main():
     parser.add_argument("--jobs", type=int, default=2)
     parser.add_argument("--write", action="store_true")
     parser.add_argument("--check", action="store_true")
-    parser.add_argument("--only", nargs="+")
+    parser.add_argument("--only", nargs="+", help="measure just these levels (with --write: the other rows stay)")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.build, "game", "pawbrawl")):
         fail(args.build + ": no built game (game/pawbrawl) there")
     levels = world_levels()
-    if args.only:
-        if args.write or args.check:
-            fail("--only prints a part of the table; it cannot --write or --check")
-        levels = args.only
     old = read_text(README) if (args.write or args.check) else ""
-    new_table = table(args.build, levels, max(1, args.jobs), stated_margins(old) if args.check else None)
+    kept = None
+    if args.only:
+        if args.check:
+            fail("--check looks at every level; it takes no --only")
+        for level in args.only:
+            if level not in levels:
+                fail(level + ": not a level of world1.gw2")
+        if args.write:
+            kept = {level: row for level, row in stated_rows(old).items() if level not in args.only}
+        else:
+            levels = args.only
+    new_table = table(args.build, levels, max(1, args.jobs), stated_rows(old) if args.check else None, kept)
     if not (args.write or args.check):
         print(new_table)
         return 0
