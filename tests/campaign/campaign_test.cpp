@@ -40,7 +40,6 @@ struct Rework {
     const char* why;
 };
 const Rework REWORKS_UNDER_WAY[] = {
-    {"w14_castle_hall.lv2", "two jump taps of 5 ticks; trigger 3 stays dark with shifted keys"},
     {"w11_double_trouble.lv2", "stalls on map 1 with shifted keys"},
     {"w06_the_long_run.lv2", "falls on map 1 with shifted keys"},
     {"w12_frozen_ridge.lv2", "a jump tap of 2 ticks under the ceiling spikes"},
