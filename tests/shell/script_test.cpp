@@ -142,7 +142,9 @@ TEST(ScriptShift, MovesEachChangeWithinTheShiftAndKeepsTheOrder) {
             for (size_t i = 0; i < moved.lines.size(); ++i) {
                 EXPECT_EQ(moved.lines[i].keys, original.lines[i].keys);
                 EXPECT_GE(moved.lines[i].tick, 0);
-                if (i > 0) EXPECT_GT(moved.lines[i].tick, moved.lines[i - 1].tick);
+                if (i > 0) {
+                    EXPECT_GT(moved.lines[i].tick, moved.lines[i - 1].tick);
+                }
                 const int offset = moved.lines[i].tick - original.lines[i].tick;
                 // Only the crowded opening lines may be pushed on by the one before them.
                 if (i >= 3) {
