@@ -177,6 +177,9 @@ TEST_F(EndingTest, ThePressThatClosesTheEndIsLetGoBeforeTheTitleTakesIt) {
         reset_game_globals();
         campaign = CampaignTotals{};
         write_two_level_world();
+        TestLevel title;  // the title comes back with its own level
+        title.name = "title_screen_level.lv2";
+        write_level(title);
         ASSERT_EQ(start_world(), 0);
         finish(3000, 0, 0);  // level one; level two, the last, is in play
         ASSERT_EQ(game.current_level_name, "two.lv2");
