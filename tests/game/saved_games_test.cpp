@@ -356,7 +356,12 @@ TEST_F(FlowTest, TheLoadScreenListsEveryFinishedLevelByTitleAPageAtATime) {
         lv.title = i == 5 ? "The Very Long Way Round Through The Whispering Caves Of Honey" : "Title " + std::to_string(i);
         write_level(lv);
         names.push_back(lv.name);
-        if (i <= 15) p.levels.push_back({lv.name, 1000 + i, MEDAL_NONE});
+        if (i <= 15) {
+            LevelRecord r;
+            r.file = lv.name;
+            r.best_time = 1000 + i;
+            p.levels.push_back(r);
+        }
     }
     write_world(names);
     ASSERT_EQ(read_world(WORLD_FILE), 0);
