@@ -20,10 +20,15 @@
 #include "map/map_draw.h"
 #include "map/tiles.h"
 #include "shell/platform.h"
+#include "support/text_wrap.h"
 
 namespace {
 
 constexpr int MESSAGE_BOTTOM_GAP = 10;
+// The message line keeps this far from the frame's sides and wraps onto at
+// most this many lines, growing upwards.
+constexpr int MESSAGE_SIDE_MARGIN = 4;
+constexpr int MESSAGE_MAX_LINES = 3;
 constexpr int TITLE_IMAGE_Y = 2;
 
 FONT* or_default(FONT* f) { return f ? f : font; }
@@ -101,11 +106,23 @@ void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool 
     }
 }
 
+std::vector<std::string> message_lines(const std::string& text) {
+    FONT* f = or_default(message_font);
+    return wrap_text(
+        text, SCREEN_WIDTH - 2 * MESSAGE_SIDE_MARGIN, [f](const std::string& s) { return text_length(f, s.c_str()); },
+        MESSAGE_MAX_LINES);
+}
+
 void draw_message_line() {
     if (game.message_timer < 1) return;
     FONT* f = or_default(message_font);
-    textprintf_centre_ex(draw_buffer, f, SCREEN_WIDTH / 2, SCREEN_HEIGHT - text_height(f) - MESSAGE_BOTTOM_GAP,
-                         colour_of(game.message_colour), -1, "%s", game.message_text.c_str());
+    const std::vector<std::string> lines = message_lines(game.message_text);
+    const int h = text_height(f);
+    int y = SCREEN_HEIGHT - h - MESSAGE_BOTTOM_GAP - static_cast<int>(lines.size() - 1) * h;
+    for (const std::string& line : lines) {
+        textout_centre_ex(draw_buffer, f, line.c_str(), SCREEN_WIDTH / 2, y, colour_of(game.message_colour), -1);
+        y += h;
+    }
 }
 
 void draw_frame() {

@@ -14,3 +14,9 @@ void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool 
 
 // The bottom message line (while message_timer >= 1).
 void draw_message_line();
+
+// The lines the message line shows for `text`: wrapped to fit the frame
+// (at most three, the last one cut with "..." when the text is longer).
+#include <string>
+#include <vector>
+std::vector<std::string> message_lines(const std::string& text);

@@ -1,7 +1,9 @@
 // The load screen and the slot question of a new game.
 #include "game/load_screen.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "game/campaign.h"
@@ -13,10 +15,13 @@
 #include "game/saved_games.h"
 #include "records/sounds.h"
 #include "hud/banners.h"
+#include "level/level_files.h"
 #include "level/world.h"
 #include "shell/assists.h"
+#include "shell/input.h"
 #include "shell/platform.h"
 #include "support/blend.h"
+#include "support/text_wrap.h"
 #include "support/ttf.h"
 
 namespace {
@@ -30,7 +35,12 @@ constexpr int ROW_GAP = 4;
 constexpr int HEADING_Y = 18;
 constexpr int FIRST_ROW_Y = 50;
 constexpr int LIST_LEFT_X = 40;
+constexpr int LIST_NUMBER_RIGHT_X = 52;
+constexpr int LIST_TITLE_X = 58;
+constexpr int LIST_TITLE_GAP = 6;
 constexpr int LIST_TIME_X = 220;
+constexpr int LIST_HINT_SIZE = 9;
+constexpr int LIST_HINT_Y = SCREEN_HEIGHT - 14;
 constexpr int LIST_MEDAL_X = 270;
 constexpr int SHADE = 160;
 constexpr int MESSAGE_RED = (255 << 16) | (96 << 8) | 64;
@@ -39,8 +49,58 @@ constexpr const char* ASSISTED_NOTE = "* with assists";
 
 SlotInfo slots[SAVE_SLOTS];
 
+// The finished levels' titles, read from their files when the screen opens.
+std::map<std::string, std::string> titles;
+
+// The finished levels of the selected slot scroll a page at a time.
+struct ListScroll {
+    int slot = 0;  // the slot whose list is shown
+    int top = 0;   // index of the first level shown
+    bool left_armed = false;
+    bool right_armed = false;
+};
+ListScroll scroll;
+
 void read_slots() {
-    for (int i = 0; i < SAVE_SLOTS; ++i) slots[i] = read_slot(i + 1);
+    titles.clear();
+    for (int i = 0; i < SAVE_SLOTS; ++i) {
+        slots[i] = read_slot(i + 1);
+        for (const LevelRecord& r : slots[i].progress.levels)
+            if (!titles.count(r.file)) titles[r.file] = level_file_title(r.file);
+    }
+    scroll = ListScroll{};
+}
+
+// A level's title, or its file's name when the file has gone.
+std::string title_of(const std::string& file) {
+    auto it = titles.find(file);
+    return it == titles.end() || it->second.empty() ? file : it->second;
+}
+
+const std::vector<LevelRecord>* shown_levels() {
+    const int row = game.menu_selection;
+    if (game.menu != MENU_LOAD || row < 1 || row > SAVE_SLOTS) return nullptr;
+    const SlotInfo& s = slots[row - 1];
+    return s.state == SlotState::Ready ? &s.progress.levels : nullptr;
+}
+
+// LEFT and RIGHT page through the finished levels; another slot starts at
+// its first page.
+void scroll_step() {
+    if (scroll.slot != game.menu_selection) {
+        scroll.slot = game.menu_selection;
+        scroll.top = 0;
+    }
+    const std::vector<LevelRecord>* levels = shown_levels();
+    const int count = levels ? static_cast<int>(levels->size()) : 0;
+    if (fresh_press(latches.right, scroll.right_armed) && scroll.top + LOAD_LIST_ROWS < count) {
+        scroll.top += LOAD_LIST_ROWS;
+        pop_sound();
+    }
+    if (fresh_press(latches.left, scroll.left_armed) && scroll.top > 0) {
+        scroll.top = std::max(0, scroll.top - LOAD_LIST_ROWS);
+        pop_sound();
+    }
 }
 
 void back_to_title(int entry) {
@@ -116,6 +176,7 @@ void open_load_screen() {
 void load_screen_step() {
     const int32_t kind = game.menu;
     move_menu_selection(kind, LOAD_SCREEN_ROWS);
+    scroll_step();
     if (menu_chosen(kind)) {
         const int row = game.menu_selection;
         if (row == BACK_ROW) {
@@ -178,19 +239,47 @@ void draw_load_screen() {
         ttf_print_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, gold, "Medal");
         y += lf;
     }
-    // A best time set with assists is marked, and the mark explained below.
-    bool any_assisted = false;
-    for (const LevelRecord& r : s.progress.levels) {
-        if (y + lf > SCREEN_HEIGHT - 20 - lf) break;
-        const int number = level_number(r.file);
-        const bool assisted = any_assist(r.assists);
-        any_assisted = any_assisted || assisted;
-        ttf_print_aa(draw_buffer, hud_font, LIST_LEFT_X, y, grey, "%d  %s", number, r.file.c_str());
-        ttf_print_aa(draw_buffer, hud_font, LIST_TIME_X, y, grey, "%s%s", time_text(r.best_time).c_str(),
-                     assisted ? ASSISTED_MARK : "");
-        ttf_print_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, grey, "%s",
-                     r.medal == MEDAL_NONE ? "-" : medal_name(r.medal));
+    const std::vector<LoadListLine> lines = load_screen_list();
+    for (const LoadListLine& line : lines) {
+        if (line.number > 0) ttf_print_right_aa(draw_buffer, hud_font, LIST_NUMBER_RIGHT_X, y, grey, "%d", line.number);
+        ttf_textout_aa(draw_buffer, hud_font, LIST_TITLE_X, y, grey, line.title.c_str());
+        ttf_textout_aa(draw_buffer, hud_font, LIST_TIME_X, y, grey, line.time.c_str());
+        ttf_textout_aa(draw_buffer, hud_font, LIST_MEDAL_X, y, grey, line.medal.c_str());
         y += lf;
     }
+    // A best time set with assists is marked, and the mark explained below.
+    bool any_assisted = false;
+    for (const LevelRecord& r : s.progress.levels) any_assisted = any_assisted || any_assist(r.assists);
     if (any_assisted) ttf_print_aa(draw_buffer, hud_font, LIST_LEFT_X, y, grey, "%s", ASSISTED_NOTE);
+    const int count = static_cast<int>(s.progress.levels.size());
+    if (count > LOAD_LIST_ROWS) {
+        ttf_set_size(hud_font, LIST_HINT_SIZE);
+        const int last = std::min(count, scroll.top + LOAD_LIST_ROWS);
+        ttf_print_centre_aa(draw_buffer, hud_font, cx, LIST_HINT_Y, makecol(180, 180, 180), "%s levels %d-%d of %d %s",
+                            scroll.top > 0 ? "<" : " ", scroll.top + 1, last, count, last < count ? ">" : " ");
+    }
+}
+
+std::vector<LoadListLine> load_screen_list() {
+    std::vector<LoadListLine> lines;
+    const std::vector<LevelRecord>* levels = shown_levels();
+    if (!levels) return lines;
+    const int top = scroll.slot == game.menu_selection ? scroll.top : 0;
+    const int count = static_cast<int>(levels->size());
+    if (hud_font) ttf_set_size(hud_font, LIST_SIZE);
+    const int title_width = LIST_TIME_X - LIST_TITLE_X - LIST_TITLE_GAP;
+    for (int i = top; i < count && i < top + LOAD_LIST_ROWS; ++i) {
+        const LevelRecord& r = (*levels)[static_cast<size_t>(i)];
+        LoadListLine line;
+        line.number = level_number(r.file);
+        // A long title is cut to end before the time column.
+        const std::vector<std::string> cut = wrap_text(
+            title_of(r.file), title_width,
+            [](const std::string& t) { return hud_font ? ttf_text_length(hud_font, t.c_str()) : 0; }, 1);
+        line.title = cut.empty() ? "" : cut[0];
+        line.time = time_text(r.best_time) + (any_assist(r.assists) ? ASSISTED_MARK : "");
+        line.medal = r.medal == MEDAL_NONE ? "-" : medal_name(r.medal);
+        lines.push_back(line);
+    }
+    return lines;
 }

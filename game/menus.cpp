@@ -5,6 +5,7 @@
 #include "actors/player.h"
 #include "records/game_status.h"
 #include "game/assists_page.h"
+#include "game/controls_card.h"
 #include "game/level_flow.h"
 #include "game/load_screen.h"
 #include "game/options_screen.h"
@@ -15,6 +16,7 @@
 #include "level/world.h"
 #include "shell/input.h"
 #include "shell/platform.h"
+#include "shell/waits.h"
 #include "support/blend.h"
 #include "support/ttf.h"
 
@@ -22,6 +24,7 @@ const char* const VERSION_TEXT = "Beta v.34";
 const char* const CREDIT_TEXT = "a game by the Pawbrawl team";
 const PauseEntry PAUSE_MENU[PAUSE_MENU_ENTRIES] = {
     {"Back to the game", PauseAction::resume},
+    {"Controls", PauseAction::controls},
     {"Restart this Level", PauseAction::restart},
     {"Exit to Title Screen", PauseAction::exit_to_title},
     {"Assists", PauseAction::assists},
@@ -110,7 +113,42 @@ void selection_frame(int w, int h, int y) {
     solid_mode();
 }
 
+// The controls card over the pause: any key or button pressed afresh (one
+// held when the card opened must be let go first) goes back to the menu.
+struct ControlsCardInput {
+    bool armed = false;
+};
+ControlsCardInput card_input;
+
+bool anything_held() {
+    for (int k = 1; k < KEY_MAX; ++k)
+        if (answers_a_prompt(k) && key_down(k)) return true;
+    for (const LatchBinding& b : latch_bindings)
+        if (latches.*b.latch) return true;
+    return false;
+}
+
+void open_controls_card() {
+    game.menu = MENU_CONTROLS;
+    card_input.armed = false;
+}
+
+void controls_card_step() {
+    if (!fresh_press(anything_held(), card_input.armed)) return;
+    game.menu = MENU_PAUSE;
+    game.menu_selection = pause_entry(PauseAction::controls);
+    // The key that closed the card must not also choose an entry.
+    disarm_menu_keys();
+    menu_move_sound();
+}
+
 }  // namespace
+
+int pause_entry(PauseAction action) {
+    for (int i = 0; i < PAUSE_MENU_ENTRIES; ++i)
+        if (PAUSE_MENU[i].action == action) return i + 1;
+    return 0;
+}
 
 void move_menu_selection(int32_t kind, int entries) { menu_movement(kind, entries); }
 bool menu_chosen(int32_t kind) { return menu_choice(kind); }
@@ -174,6 +212,10 @@ void pause_menu_step() {
         assists_page_step();
         return;
     }
+    if (game.menu == MENU_CONTROLS) {
+        controls_card_step();
+        return;
+    }
     menu_movement(MENU_PAUSE, PAUSE_MENU_ENTRIES);
     if (!menu_choice(MENU_PAUSE)) return;
     if (game.menu_selection < 1 || game.menu_selection > PAUSE_MENU_ENTRIES) return;
@@ -183,6 +225,10 @@ void pause_menu_step() {
             unpause_sound();
             game.state = game.state_before_pause;
             resume_clock(game.paused_clock);
+            break;
+        case PauseAction::controls:
+            pop_sound();
+            open_controls_card();
             break;
         case PauseAction::restart:
             unpause_sound();
@@ -250,6 +296,10 @@ void draw_title_menu() {
 }
 
 void draw_pause_menu() {
+    if (game.menu == MENU_CONTROLS) {
+        draw_controls_card(draw_buffer);
+        return;
+    }
     draw_version_text();
     blend_rect(draw_buffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, makecol(0, 0, 0), 127);
     if (paused_banner_image) {

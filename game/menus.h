@@ -8,13 +8,15 @@
 constexpr int TITLE_MENU_ENTRIES = 4;
 
 // The pause menu's entries, top to bottom, each with what choosing it does.
-enum class PauseAction { resume, restart, exit_to_title, assists };
+enum class PauseAction { resume, controls, restart, exit_to_title, assists };
 struct PauseEntry {
     const char* text;
     PauseAction action;
 };
-constexpr int PAUSE_MENU_ENTRIES = 4;
+constexpr int PAUSE_MENU_ENTRIES = 5;
 extern const PauseEntry PAUSE_MENU[PAUSE_MENU_ENTRIES];
+// The entry number (from 1) of an action, 0 when the menu lacks it.
+int pause_entry(PauseAction action);
 
 // Title state, in this order each tick.
 void title_menu_step();
@@ -27,7 +29,8 @@ void attract_step();
 void move_menu_selection(int32_t kind, int entries);
 bool menu_chosen(int32_t kind);
 
-// Paused state, each tick.
+// Paused state, each tick. "Controls" shows the controls card over the
+// game (menu MENU_CONTROLS) until any key or button is pressed afresh.
 void pause_menu_step();
 
 // Drawing (on draw_buffer).

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "records/game_status.h"
-#include "level/map.h"
+#include "level/level.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
 
@@ -30,16 +30,9 @@ const TrackFile TRACK_FILES[] = {
     {MusicTrack::castle, "castle", "music/castle.wav"},
 };
 
-// Background pictures named after a look, by the start of their file name.
-struct LookWord {
-    const char* prefix;
-    MusicTrack track;
-};
-
-const LookWord LOOK_WORDS[] = {
-    {"hill", MusicTrack::meadow}, {"meadow", MusicTrack::meadow}, {"cave", MusicTrack::cave},
-    {"forest", MusicTrack::cave}, {"castle", MusicTrack::castle}, {"snow", MusicTrack::castle},
-};
+// The tracks a level may name; the title's is the title screen's alone.
+constexpr MusicTrack LEVEL_TRACKS[] = {MusicTrack::meadow, MusicTrack::cave, MusicTrack::castle};
+constexpr MusicTrack DEFAULT_LEVEL_TRACK = MusicTrack::meadow;
 
 int index_of(MusicTrack track) { return static_cast<int>(track); }
 
@@ -60,18 +53,15 @@ void stop_track() {
 
 }  // namespace
 
-MusicTrack track_for_background(const std::string& picture) {
-    for (const LookWord& w : LOOK_WORDS)
-        if (picture.rfind(w.prefix, 0) == 0) return w.track;
+MusicTrack track_named(const std::string& name) {
+    for (MusicTrack t : LEVEL_TRACKS)
+        if (name == track_name(t)) return t;
     return MusicTrack::none;
 }
 
-MusicTrack track_for_current_map() {
-    for (const Background& b : current_map.backgrounds) {
-        MusicTrack t = track_for_background(b.name);
-        if (t != MusicTrack::none) return t;
-    }
-    return MusicTrack::meadow;
+MusicTrack track_for_current_level() {
+    const MusicTrack t = track_named(level.music);
+    return t == MusicTrack::none ? DEFAULT_LEVEL_TRACK : t;
 }
 
 const char* track_name(MusicTrack track) {
@@ -96,7 +86,7 @@ int music_loudness() {
     return volume * music.fade / MUSIC_FADE_TICKS;
 }
 
-void choose_level_music() { music.level_track = track_for_current_map(); }
+void choose_level_music() { music.level_track = track_for_current_level(); }
 
 void update_music() {
     const MusicTrack wanted = wanted_track();

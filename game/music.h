@@ -1,10 +1,10 @@
 #pragma once
 // The music: one looping track for the title and one for each look of the
 // levels, faded out and in whenever the wanted track changes, silent on the
-// results screen. The level's look, and so its track, comes from the first
-// background of the map the level starts on whose picture is named after a
-// look (see data/images/backgrounds/README.md). Headless runs keep the same
-// state but never touch the sound driver.
+// results screen. Each look names its track ("music: castle" in its look
+// file) and the level file carries that name, so a castle plays the castle's
+// music whatever its backgrounds are. Headless runs keep the same state but
+// never touch the sound driver.
 #include <allegro.h>
 
 #include <string>
@@ -25,19 +25,19 @@ struct MusicPlayer {
 extern MusicPlayer music;
 extern SAMPLE* music_samples[MUSIC_TRACK_COUNT];  // music/<track>.wav, null for none
 
-// The track of a look named by a background picture ("snow_hills.bmp" ->
-// castle); none when the name belongs to no look (clouds, mountains).
-MusicTrack track_for_background(const std::string& picture);
-// The track of the map in play: its first background that names a look,
-// meadow when none does.
-MusicTrack track_for_current_map();
+// The level track a level file names ("castle" -> castle); none for a name
+// that is no level track (the title's music is not one).
+MusicTrack track_named(const std::string& name);
+// The track of the level in play: the one its file names, the meadow's when
+// it names none or one the game does not have.
+MusicTrack track_for_current_level();
 const char* track_name(MusicTrack track);
 
 // The track the game wants now: the title's on the title screen, none while
 // the level's results show, else the level's own.
 MusicTrack wanted_track();
 
-// A level has just been loaded: its start map is in play and decides its track.
+// A level has just been loaded: its file decides its track.
 void choose_level_music();
 
 // One tick: fades towards the wanted track and sets the loudness from

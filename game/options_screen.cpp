@@ -79,7 +79,8 @@ void change(int row, int direction) {
                 settings.display_mode == DisplayMode::Windowed ? DisplayMode::Fullscreen : DisplayMode::Windowed;
             break;
         case OPTIONS_SCALE:
-            settings.scale = (settings.scale + direction + MAX_SCALE + 1) % (MAX_SCALE + 1);
+            // Only the scales this desktop can show are offered.
+            settings.scale = next_window_scale(settings.scale, direction, desktop_window_scale());
             break;
         case OPTIONS_EFFECTS:
             settings.sfx_volume = step_volume(settings.sfx_volume, direction);
@@ -192,14 +193,21 @@ void sideways(int row) {
 
 std::string key_text(int key) { return key > 0 ? key_name_of(key) : "-"; }
 
-std::string value_text(int row) {
+}  // namespace
+
+std::string options_value_text(int row) {
     char text[96];
     switch (row) {
         case OPTIONS_DISPLAY:
             return settings.display_mode == DisplayMode::Fullscreen ? "Full screen" : "Window";
         case OPTIONS_SCALE:
-            if (settings.scale == 0) return "Best fit";
-            std::snprintf(text, sizeof text, "x%d", settings.scale);
+            // What the window is (or will be): a stored scale too big for
+            // this desktop shows as the one the window really has.
+            if (settings.scale == 0) {
+                std::snprintf(text, sizeof text, "Best fit (x%d)", window_scale_on_desktop(0));
+            } else {
+                std::snprintf(text, sizeof text, "x%d", window_scale_on_desktop(settings.scale));
+            }
             return text;
         case OPTIONS_EFFECTS:
             std::snprintf(text, sizeof text, "%d%%", settings.sfx_volume * 100 / MAX_VOLUME);
@@ -223,6 +231,8 @@ std::string value_text(int row) {
     std::snprintf(text, sizeof text, "%s  /  %s", key_text(settings.keys[action]).c_str(), pad.c_str());
     return text;
 }
+
+namespace {
 
 const char* row_label(int row) {
     switch (row) {
@@ -323,7 +333,7 @@ void draw_options_screen() {
         rectfill(draw_buffer, ROW_LEFT_X, y, ROW_RIGHT_X, y + f, makecol(0, 0, 0));
         const int colour = selected ? makecol(255, 255, 0) : makecol(255, 255, 255);
         ttf_print_aa(draw_buffer, hud_font, LABEL_X, y, colour, "%s", row_label(row));
-        const std::string value = value_text(row);
+        const std::string value = options_value_text(row);
         if (!value.empty()) ttf_print_right_aa(draw_buffer, hud_font, VALUE_RIGHT_X, y, colour, "%s", value.c_str());
         y += f + ROW_GAP;
     }

@@ -33,6 +33,9 @@ void draw_options_screen();
 int options_row_action(int row);
 const char* action_label(int action);
 
+// The value a row shows ("x4", "SPACE  /  button 2"), empty for none.
+std::string options_value_text(int row);
+
 // Whether the options screen waits for a key or button for an action row.
 bool options_capturing();
 

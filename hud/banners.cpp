@@ -5,9 +5,13 @@
 
 #include "actors/camera.h"
 #include "records/game_status.h"
+#include "level/level.h"
+#include "level/map.h"
 #include "records/resources.h"
 #include "shell/platform.h"
+#include "support/text_wrap.h"
 #include "support/ttf.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -24,6 +28,15 @@ constexpr int POPUP_TEXT_SIZE = 16;
 constexpr int MULTI_KILL_X = 20, MULTI_KILL_Y = 67;
 constexpr int CHAIN_X = 20, CHAIN_Y = 85;
 constexpr int READY_FROM = 160;  // the ready banner shows while the intro is below this
+// Before "ready" the intro names the level, and the map when it has a name
+// of its own, across the middle of the screen.
+constexpr int TITLE_SIZE = 20;
+constexpr int MAP_TITLE_SIZE = 13;
+constexpr int TITLE_MAX_LINES = 2;
+constexpr int TITLE_SIDE_MARGIN = 12;
+constexpr int TITLE_GAP = 6;
+// The name a map has when its file gives none.
+constexpr const char* UNNAMED_MAP = "Empty Map";
 constexpr int CONGRATULATIONS_PERIOD = 40;
 constexpr int CONGRATULATIONS_SHOWN = 30;
 constexpr int FLICKER_PERIOD = 15;
@@ -141,7 +154,53 @@ void draw_banners() {
     }
 }
 
+namespace {
+
+std::vector<std::string> intro_title_lines(const std::string& text, int size) {
+    if (!hud_font) return {text};
+    ttf_set_size(hud_font, size);
+    return wrap_text(
+        printable_utf8(text), SCREEN_WIDTH - 2 * TITLE_SIDE_MARGIN,
+        [](const std::string& t) { return ttf_text_length(hud_font, t.c_str()) + 2; }, TITLE_MAX_LINES);
+}
+
+}  // namespace
+
+IntroTitles intro_titles() {
+    IntroTitles t;
+    if (game.state != STATE_INTRO || game.intro_countdown < READY_FROM) return t;
+    t.level = intro_title_lines(level.title, TITLE_SIZE);
+    const std::string& map_title = current_map.title;
+    if (!map_title.empty() && map_title != UNNAMED_MAP && map_title != level.title)
+        t.map = intro_title_lines(map_title, MAP_TITLE_SIZE);
+    return t;
+}
+
+namespace {
+
+void draw_intro_titles() {
+    const IntroTitles t = intro_titles();
+    if (t.level.empty()) return;
+    const int level_h = TITLE_SIZE + 2, map_h = MAP_TITLE_SIZE + 2;
+    const int height = static_cast<int>(t.level.size()) * level_h +
+                       (t.map.empty() ? 0 : TITLE_GAP + static_cast<int>(t.map.size()) * map_h);
+    int y = SCREEN_HEIGHT / 2 - height / 2;
+    for (const std::string& line : t.level) {
+        print_outlined_centre(SCREEN_WIDTH / 2, y, hud_font, TITLE_SIZE, makecol(255, 217, 0), "%s", line.c_str());
+        y += level_h;
+    }
+    y += TITLE_GAP;
+    for (const std::string& line : t.map) {
+        print_outlined_centre(SCREEN_WIDTH / 2, y, hud_font, MAP_TITLE_SIZE, makecol(255, 255, 255), "%s",
+                              line.c_str());
+        y += map_h;
+    }
+}
+
+}  // namespace
+
 void draw_state_banners() {
+    draw_intro_titles();
     if (game.intro_countdown > 0 && game.intro_countdown < READY_FROM) draw_centred(ready_banner_image);
     if (game.level_finished && congratulations_image &&
         clock_ticks.load() % CONGRATULATIONS_PERIOD <= CONGRATULATIONS_SHOWN) {

@@ -40,6 +40,15 @@ void print_outlined_on(BITMAP* target, int x, int y, TtfFont* typeface, int size
 void update_count_popups();
 void update_banner_timers();
 
+// What the intro names before "ready": the level's title, and the map's
+// when it has one of its own, each wrapped to the screen's width (empty
+// outside that part of the intro).
+struct IntroTitles {
+    std::vector<std::string> level;
+    std::vector<std::string> map;
+};
+IntroTitles intro_titles();
+
 // Drawing, in this order, after the HUD.
 void draw_banners();
 void draw_state_banners();

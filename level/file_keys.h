@@ -44,6 +44,8 @@ constexpr NumberKey<Level> LEVEL_TIME_KEYS[] = {
 };
 constexpr std::string_view MAP_COUNT_KEY = "number of maps: ";
 constexpr std::string_view LEVELSHOT_KEY = "levelshot: ";
+// The music of the level's look ("music: castle"); written only when set.
+constexpr std::string_view MUSIC_KEY = "music: ";
 
 // ---- [door N] ----
 constexpr NumberKey<Door> DOOR_NUMBER_KEYS[] = {

@@ -59,6 +59,7 @@ struct LevelReader {
             return;
         }
         if (line.starts_with(LEVELSHOT_KEY)) lv.levelshot = line.quoted();
+        if (line.starts_with(MUSIC_KEY)) lv.music = std::string(line.rest(MUSIC_KEY.size()));
     }
 
     void door_line(const Line& line) {
@@ -236,6 +237,7 @@ const char* powerup_kind_name(int32_t kind) {
 void clear_level(Level& lv) {
     Level defaults;
     lv.title = defaults.title;
+    lv.music = defaults.music;
     lv.time_limit = defaults.time_limit;
     lv.gold_time = defaults.gold_time;
     lv.silver_time = defaults.silver_time;

@@ -81,6 +81,9 @@ constexpr int32_t LEVEL_TIME_DEFAULT = 999999;
 struct Level {
     std::string title = "Untitled Level";
     std::string levelshot;
+    // The track the level's look plays ("meadow", "cave", "castle"); empty
+    // when the file names none (the meadow's then plays).
+    std::string music;
     int32_t time_limit = LEVEL_TIME_DEFAULT;
     int32_t gold_time = LEVEL_TIME_DEFAULT;
     int32_t silver_time = LEVEL_TIME_DEFAULT;

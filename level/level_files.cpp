@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "level/level.h"
+#include "level/line_reader.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -22,6 +25,15 @@ SafePath level_read_path(const std::string& name) {
     SafePath own = safe_path(player_level_folder(), name);
     if (own.ok && is_file(own.path)) return own;
     return safe_path(LEVEL_FOLDER, name);
+}
+
+std::string level_file_title(const std::string& name) {
+    const SafePath checked = level_read_path(name);
+    std::string text;
+    if (!checked.ok || !read_whole_file(resolve_data_path(checked.path), text)) return "";
+    Level lv;
+    read_level_text(lv, text, name);
+    return printable_utf8(lv.title);
 }
 
 SafePath level_save_path(const std::string& name) {

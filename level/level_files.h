@@ -17,6 +17,10 @@ constexpr const char* LEVEL_FOLDER = "levels and maps/";
 std::string player_level_folder();
 // The file to read level `name` from, or the reason the name is refused.
 SafePath level_read_path(const std::string& name);
+// The title of level `name` as its file gives it, read quietly (no box):
+// empty when the file cannot be read. Lists of levels show it.
+std::string level_file_title(const std::string& name);
+
 // The file to save level `name` to (the player's folder is made when
 // needed), or the reason the name is refused.
 SafePath level_save_path(const std::string& name);

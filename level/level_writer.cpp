@@ -140,6 +140,7 @@ void write_level_part(Out& o, const Level& lv, int32_t map_count) {
     o.numbers(LEVEL_TIME_KEYS, lv);
     o.key_int(MAP_COUNT_KEY, map_count);
     o.key_quoted(LEVELSHOT_KEY, lv.levelshot);
+    if (!lv.music.empty()) o.key_text(MUSIC_KEY, lv.music);
     o.line();
 
     for (const Door& d : lv.doors) {

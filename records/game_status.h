@@ -22,6 +22,7 @@ enum MenuKind : int32_t {
     MENU_LOAD = 3,     // the saved games, over the title
     MENU_SLOTS = 4,    // a new game asks which slot to use
     MENU_ASSISTS = 5,  // the assists, over the title (from the options) or the pause
+    MENU_CONTROLS = 6, // the controls card, over the pause
 };
 
 struct GameStatus {

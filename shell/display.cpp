@@ -150,6 +150,26 @@ int window_scale_for(int wanted, int desktop_w, int desktop_h, std::string* noti
     return wanted;
 }
 
+int desktop_window_scale() {
+    int w = 0, h = 0;
+    desktop_size(&w, &h);
+    return default_window_scale(w, h);
+}
+
+int window_scale_on_desktop(int wanted) {
+    int w = 0, h = 0;
+    desktop_size(&w, &h);
+    return window_scale_for(wanted, w, h, nullptr);
+}
+
+int next_window_scale(int current, int direction, int fits) {
+    if (fits < 1) fits = 1;
+    if (current > fits) current = fits;
+    if (current < 0) current = 0;
+    const int choices = fits + 1;
+    return ((current + direction) % choices + choices) % choices;
+}
+
 Placement centre_picture(int w, int h) {
     Placement p;
     p.scale = largest_scale_within(w, h);

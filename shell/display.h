@@ -43,6 +43,15 @@ int default_window_scale(int desktop_w, int desktop_h);
 // what fits; `notice` tells the player when a wanted scale was too big.
 int window_scale_for(int wanted, int desktop_w, int desktop_h, std::string* notice);
 
+// The same on this desktop: the largest window scale the Options screen
+// offers, and the scale a window opens at for `wanted` (0 = the default).
+int desktop_window_scale();
+int window_scale_on_desktop(int wanted);
+// The window scale after `current` one step in `direction` among the scales
+// that fit: 0 (the default) and 1..`fits`, round; a stored scale too big for
+// this desktop counts as the largest that fits.
+int next_window_scale(int current, int direction, int fits);
+
 // Where the picture sits on a screen of w x h: the largest scale that fits,
 // centred (the borders may be odd).
 struct Placement {

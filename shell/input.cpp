@@ -34,6 +34,21 @@ uint8_t taken_taps[KEY_MAX];
 int taken_clicks = 0;
 // Held-key edge of the toggle keys, so holding them toggles once.
 bool toggle_keys_were_down = false;
+// Presses that closed a screen, unseen until let go (hold_over_key).
+bool keys_held_over[KEY_MAX];
+bool buttons_held_over[JOYSTICK_VIEW_BUTTONS];
+
+bool valid_key(int k) { return k > 0 && k < KEY_MAX; }
+bool valid_button(int b) { return b >= 0 && b < JOYSTICK_VIEW_BUTTONS; }
+
+// A held-over input reads as up; the first look that finds it let go ends
+// the hold-over, so its next press counts.
+bool unless_held_over(bool down, bool& held_over) {
+    if (!held_over) return down;
+    if (down) return false;
+    held_over = false;
+    return false;
+}
 
 bool real_key_held(int k) { return key[k] != 0; }
 bool real_shift_held() {
@@ -96,6 +111,20 @@ void forget_pending_taps() {
     pending_clicks.store(0);
 }
 
+void forget_held_over() {
+    std::memset(keys_held_over, 0, sizeof keys_held_over);
+    std::memset(buttons_held_over, 0, sizeof buttons_held_over);
+}
+
+void hold_over_key(int allegro_key) {
+    if (valid_key(allegro_key)) keys_held_over[allegro_key] = true;
+}
+void hold_over_button(int button) {
+    if (valid_button(button)) buttons_held_over[button] = true;
+}
+bool key_held_over(int allegro_key) { return valid_key(allegro_key) && keys_held_over[allegro_key]; }
+bool button_held_over(int button) { return valid_button(button) && buttons_held_over[button]; }
+
 bool take_pending_tap(int allegro_key) {
     if (allegro_key <= 0 || allegro_key >= KEY_MAX) return false;
     return pending_taps[allegro_key].exchange(0) != 0;
@@ -155,12 +184,20 @@ bool fresh_press(bool held, bool& armed) {
 
 bool fresh_key_press(int allegro_key, bool& armed) { return fresh_press(key_down(allegro_key), armed); }
 
-bool key_down(int allegro_key) {
-    if (allegro_key <= 0 || allegro_key >= KEY_MAX) return false;
+namespace {
+
+bool device_key_down(int allegro_key) {
     if (script_active) return active_frame.keys[allegro_key];
     if (!keyboard_present || headless_mode) return false;
     if (allegro_key == KEY_ENTER && real_alt_held()) return false;  // ALT+ENTER is the window's
     return key[allegro_key] != 0 || taken_taps[allegro_key] != 0;
+}
+
+}  // namespace
+
+bool key_down(int allegro_key) {
+    if (!valid_key(allegro_key)) return false;
+    return unless_held_over(device_key_down(allegro_key), keys_held_over[allegro_key]);
 }
 
 bool shift_held() { return key_down(KEY_LSHIFT) || key_down(KEY_RSHIFT); }
@@ -193,6 +230,9 @@ void poll_input() {
             if (pending_taps[k].exchange(0)) taken_taps[k] = 1;
         if (pending_quit_chord.exchange(false)) quit_requested = true;
     }
+    // A held-over key the game never asks about is let go here all the same.
+    for (int k = 1; k < KEY_MAX; ++k)
+        if (keys_held_over[k]) key_down(k);
     if (keys_available) {
         for (int i = 0; i < LATCH_COUNT; ++i) {
             // The player's chosen key; the digit extras always work as well.
@@ -205,10 +245,13 @@ void poll_input() {
     }
     if (joystick_present || read_joystick != read_real_joystick) {
         JoystickView j = read_joystick();
+        for (int b = 0; b < JOYSTICK_VIEW_BUTTONS; ++b)
+            if (buttons_held_over[b] && (b >= j.buttons || !j.button[b])) buttons_held_over[b] = false;
         for (int i = 0; i < LATCH_COUNT; ++i) {
             const LatchBinding& b = latch_bindings[i];
             const int button = settings.joy_buttons[i];
-            if (button >= 0 && button < j.buttons && button < JOYSTICK_VIEW_BUTTONS && j.button[button])
+            if (button >= 0 && button < j.buttons && button < JOYSTICK_VIEW_BUTTONS &&
+                unless_held_over(j.button[button], buttons_held_over[button]))
                 latches.*b.latch = 1;
             if (b.joy_axis >= 0) {
                 bool on = b.joy_side < 0 ? j.axis_neg[b.joy_axis] : j.axis_pos[b.joy_axis];

@@ -37,6 +37,17 @@ void forget_pending_taps();
 // Takes a recorded press of `allegro_key` not yet taken in (the waits' own
 // polling uses it so a quick tap ends a wait).
 bool take_pending_tap(int allegro_key);
+// The press that closed a screen (a prompt, a message box) belongs to that
+// screen: the key or joystick button stays unseen by the latches and by
+// key_down until it has been let go, so it can neither choose a menu entry
+// nor jump on the screen that follows. Each lets itself go when released;
+// forget_held_over lets them all go at once (a new run, tests).
+void hold_over_key(int allegro_key);
+void forget_held_over();
+void hold_over_button(int button);
+// Whether a key or button is held over now (tests).
+bool key_held_over(int allegro_key);
+bool button_held_over(int button);
 // Mouse buttons are recorded the same way: what Allegro's mouse callback
 // does with each mouse event (MOUSE_FLAG_*). A click pressed and let go
 // between two polls counts as held for the one tick after the poll, as a

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "game/controls_card.h"
 #include "game/level_flow.h"
 #include "level/map.h"
 #include "shell/assists.h"
@@ -21,6 +22,7 @@
 #include "shell/waits.h"
 #include "support/datafile_check.h"
 #include "support/gif_reader.h"
+#include "support/text_wrap.h"
 #include "support/ttf.h"
 
 BITMAP* page_a = nullptr;
@@ -49,7 +51,10 @@ constexpr int STATUS_X = 10;
 constexpr int LOADING_MARGIN = 10;
 constexpr int DATAFILE_TEXT_X = 5;
 // Above the status lines, which take the rows from 86 pixels above the bottom down.
-constexpr int PROMPT_ABOVE_BOTTOM = 104;
+// Real problems of the start-up (no sound, a display that fell back) stay
+// on the controls card, one line over its prompt.
+constexpr int NOTICE_FROM_BOTTOM = 34;
+std::string sound_problem;
 
 int status_colour_warning() { return makecol(223, 64, 0); }
 int status_colour_advice() { return makecol(223, 128, 23); }
@@ -276,15 +281,30 @@ void set_up_sound() {
     if (headless_mode) return;
     if (startup_hooks.install_sound() != 0) {
         // Silence is better than no game: say so and carry on.
-        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 30, status_colour_warning(), "no sound: %s", allegro_error);
+        sound_problem = std::string("no sound: ") + allegro_error;
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 30, status_colour_warning(), "%s", sound_problem.c_str());
         return;
     }
     sound_present = true;
 }
 
 void show_startup_prompt() {
-    status_line(message_font, STATUS_X, SCREEN_HEIGHT - PROMPT_ABOVE_BOTTOM, makecol(255, 255, 255), "%s",
-                STARTUP_PROMPT);
+    if (!draw_buffer) return;
+    clear_to_color(draw_buffer, makecol(0, 0, 0));
+    draw_controls_card(draw_buffer);
+    std::string notice = display_notice;
+    if (!sound_problem.empty()) notice += (notice.empty() ? "" : "; ") + sound_problem;
+    if (!notice.empty()) {
+        FONT* f = message_font ? message_font : font;
+        const std::vector<std::string> lines = wrap_text(
+            notice, SCREEN_WIDTH - 2 * STATUS_X, [f](const std::string& s) { return text_length(f, s.c_str()); }, 2);
+        int y = SCREEN_HEIGHT - NOTICE_FROM_BOTTOM - static_cast<int>(lines.size() - 1) * text_height(f);
+        for (const std::string& line : lines) {
+            textout_centre_ex(draw_buffer, f, line.c_str(), SCREEN_WIDTH / 2, y, status_colour_warning(), -1);
+            y += text_height(f);
+        }
+    }
+    present_draw_buffer();
 }
 
 bool start_up() {

@@ -21,9 +21,9 @@ extern std::string display_notice;
 
 constexpr int WANTED_REFRESH_RATE = 72;
 
-// The line the start-up screen shows while it waits for the player, 104
-// pixels above the bottom (over the status lines), in white.
-constexpr const char* STARTUP_PROMPT = "press any key to start";
+// What the start-up screen shows while it waits for the player: the
+// controls card (game/controls_card.h), which ends in "press any key", in
+// place of the loading picture and the start-up lines.
 void show_startup_prompt();
 
 // Step by step (each returns false when start-up must fail).

@@ -16,6 +16,7 @@ const WaitSource* test_wait_source = nullptr;
 long test_wait_pass_limit = 100000;
 void (*button_wait_starting)() = nullptr;
 long last_wait_passes = 0;
+WaitAnswer last_wait_answer;
 
 namespace {
 
@@ -89,7 +90,8 @@ bool answers_a_prompt(int k) {
     return true;
 }
 
-long run_button_wait(const WaitSource& source, long max_passes) {
+long run_button_wait(const WaitSource& source, long max_passes, WaitAnswer* answer) {
+    if (answer) *answer = WaitAnswer{};
     bool key_seen_up[KEY_MAX] = {};
     bool button_seen_up[MAX_JOYSTICK_BUTTONS] = {};
     for (long pass = 1; max_passes <= 0 || pass <= max_passes; ++pass) {
@@ -103,6 +105,7 @@ long run_button_wait(const WaitSource& source, long max_passes) {
             } else if (key_seen_up[k]) {
                 // Shift+ESC quits from a prompt as it does from play.
                 if (k == KEY_ESC && shift) quit_requested = true;
+                if (answer) answer->key = k;
                 return pass;
             }
         }
@@ -111,6 +114,7 @@ long run_button_wait(const WaitSource& source, long max_passes) {
             if (!source.button_is_down(b)) {
                 button_seen_up[b] = true;
             } else if (button_seen_up[b]) {
+                if (answer) answer->button = b;
                 return pass;
             }
         }
@@ -118,28 +122,46 @@ long run_button_wait(const WaitSource& source, long max_passes) {
     return 0;
 }
 
+namespace {
+
+// Keys tapped while the prompt was up belong to the prompt: an F12 or a
+// jump pressed during the wait must not act once play resumes. The press
+// that answered it is still down: it is held over until let go, so the
+// screen that follows does not take it as a press of its own.
+void answered_by(const WaitAnswer& answer) {
+    last_wait_answer = answer;
+    forget_pending_taps();
+    hold_over_key(answer.key);
+    hold_over_button(answer.button);
+}
+
+}  // namespace
+
 void wait_for_button(const std::string& text) {
     if (button_wait_starting) button_wait_starting();
     record(text, false);
     last_wait_passes = 0;
+    last_wait_answer = WaitAnswer{};
     if (!wait_is_live()) return;
+    WaitAnswer answer;
     if (test_wait_source) {
-        last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
-        return;
+        last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit, &answer);
+    } else {
+        show_visible_surface();
+        last_wait_passes = run_button_wait(real_source, 0, &answer);
     }
-    show_visible_surface();
-    last_wait_passes = run_button_wait(real_source, 0);
-    // Keys tapped while the prompt was up belong to the prompt: an F12 or a
-    // jump pressed during the wait must not act once play resumes.
-    forget_pending_taps();
+    answered_by(answer);
 }
 
 void wait_for_key(const std::string& text) {
     record(text, true);
     last_wait_passes = 0;
+    last_wait_answer = WaitAnswer{};
     if (!wait_is_live()) return;
+    WaitAnswer answer;
     if (test_wait_source) {
-        last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit);
+        last_wait_passes = run_button_wait(*test_wait_source, test_wait_pass_limit, &answer);
+        answered_by(answer);
         return;
     }
     show_visible_surface();
@@ -147,10 +169,15 @@ void wait_for_key(const std::string& text) {
         clear_keybuf();
         while (!keypressed() && !stop_requested_from_outside()) real_poll();
         clear_keybuf();
-    } else {
-        last_wait_passes = run_button_wait(real_source, 0);
+        forget_pending_taps();
+        // readkey does not tell which key it was: every key still down
+        // closed the box as far as the next screen is concerned.
+        for (int k = 1; k < KEY_MAX; ++k)
+            if (key[k]) hold_over_key(k);
+        return;
     }
-    forget_pending_taps();
+    last_wait_passes = run_button_wait(real_source, 0, &answer);
+    answered_by(answer);
 }
 
 void show_alert(const std::string& text) {

@@ -47,10 +47,18 @@ struct WaitSource {
 // control is the run key.
 bool answers_a_prompt(int allegro_key);
 
+// What answered a wait: the key (KEY_*) or the joystick button, the other
+// one 0 / -1; both unset when nothing did.
+struct WaitAnswer {
+    int key = 0;
+    int button = -1;
+};
+
 // The seen-released rule over `source`: returns the pass (1-based) on which
 // a fresh press ended the wait, or 0 when `max_passes` (> 0) ran out first;
-// max_passes 0 waits for as long as it takes.
-long run_button_wait(const WaitSource& source, long max_passes);
+// max_passes 0 waits for as long as it takes. `answer`, when given, tells
+// which key or button it was.
+long run_button_wait(const WaitSource& source, long max_passes, WaitAnswer* answer = nullptr);
 
 // Tests: when set, wait_for_button and wait_for_key run the live wait over
 // this source (bounded by test_wait_pass_limit) instead of returning at once.
@@ -58,3 +66,6 @@ extern const WaitSource* test_wait_source;
 extern long test_wait_pass_limit;
 // Pass count of the last live wait (0 when it ran out or did not run).
 extern long last_wait_passes;
+// The press that answered the last live wait; it is held over (see
+// hold_over_key in shell/input.h) until let go.
+extern WaitAnswer last_wait_answer;

@@ -151,8 +151,12 @@ struct DoorSource {
     std::vector<std::string> lines;
 };
 
+// The tracks of the game's music a look may name (data/music/NAME.wav.tune).
+const char* const MUSIC_TRACKS[] = {"meadow", "cave", "castle"};
+
 struct LevelSource {
     std::string title = "Untitled Level";
+    std::string music;  // the look's track, or the level's own
     std::vector<std::string> params;  // time lines
     Look look;
     std::vector<DoorSource> doors;
@@ -333,8 +337,16 @@ void Reader::read_file(const std::string& path, bool is_look) {
             look.params.push_back(line);
         } else if (starts_with(line, "destructable") || starts_with(line, "switch: ")) {
             look.tile_extra.push_back(line);
+        } else if (starts_with(line, "music: ")) {
+            // The music goes with the look: the whole level plays one track.
+            if (map) fail(at, "the music is the level's: give \"music: \" before the first map");
+            const std::string name = trim(line.substr(7));
+            bool known = false;
+            for (const char* track : MUSIC_TRACKS) known = known || name == track;
+            if (!known) fail(at, "music \"" + name + "\" is not one of meadow, cave, castle");
+            level.music = name;
         } else if (is_look) {
-            fail(at, "a look file holds legend, backgrounds, bg color and block pictures only");
+            fail(at, "a look file holds legend, backgrounds, bg color, music and block pictures only");
         } else if (!map && (starts_with(line, "gold time: ") || starts_with(line, "silver time: ") ||
                             starts_with(line, "bronze time: ") || starts_with(line, "time limit: "))) {
             level.params.push_back(line);
@@ -539,7 +551,9 @@ std::string compile(LevelSource& level) {
     out << "// Pawbrawl level, made by the level compiler from its source; edit the source\n//\n";
     out << "[params]\ntitle: " << level.title << "\n";
     for (const std::string& p : level.params) out << p << "\n";
-    out << "number of maps: " << level.maps.size() << "\nlevelshot: \"none\"\n\n";
+    out << "number of maps: " << level.maps.size() << "\nlevelshot: \"none\"\n";
+    if (!level.music.empty()) out << "music: " << level.music << "\n";
+    out << "\n";
     for (const DoorSource& d : level.doors) {
         auto home = door_map.find(d.number);
         if (home == door_map.end()) fail(d.at, "door " + std::to_string(d.number) + " has no cells in any grid");

@@ -62,3 +62,60 @@ TEST(Looks, BackgroundsJoinSeamlesslyAcrossTheirWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture a look's legend gives a character on layer 1 ("/ = l1 x.bmp").
+std::string legend_picture(const std::string& look, char c) {
+    const std::string key = std::string("\n") + c + " = l1 ";
+    const size_t at = look.find(key);
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size();
+    return look.substr(start, look.find_first_of(",\n", start) - start);
+}
+
+std::string look_line(const std::string& look, const std::string& key) {
+    const size_t at = look.find("\n" + key);
+    if (at == std::string::npos) return "";
+    const size_t start = at + 1 + key.size();
+    return look.substr(start, look.find('\n', start) - start);
+}
+
+}  // namespace
+
+// Every look draws its ramps with ramp pictures of its own, shaped as the
+// ramp they stand for (see-through above the slope, solid below it), and
+// names the one track its levels play.
+TEST(Looks, EachLookHasItsOwnRampsAndMusic) {
+    const struct {
+        const char* look;
+        const char* music;
+    } looks[] = {{"meadow", "meadow"}, {"cave", "cave"}, {"castle", "castle"}, {"snow", "castle"}};
+    const fs::path folder = fs::path(PAWBRAWL_SOURCE_DIR) / "data" / "parts" / "looks";
+    const std::string meadow = "\n" + read_file_bytes((folder / "meadow.look").string());
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.look);
+        const std::string look = "\n" + read_file_bytes((folder / (std::string(l.look) + ".look")).string());
+        EXPECT_EQ(look_line(look, "music: "), l.music);
+        for (const bool up : {true, false}) {
+            const char c = up ? '/' : '\\';
+            const std::string picture = legend_picture(look, c);
+            ASSERT_FALSE(picture.empty()) << c;
+            if (std::string(l.look) != "meadow") {
+                EXPECT_NE(picture, legend_picture(meadow, c)) << "the meadow's ramp";
+            }
+            BITMAP* b = load_bitmap((game_dir() + "/images/tiles/" + picture).c_str(), nullptr);
+            ASSERT_NE(b, nullptr) << picture;
+            const int mask = bitmap_mask_color(b);
+            int wrong = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const int along = up ? x + y : (15 - x) + y;  // 15 on the slope's own line
+                    const bool clear = getpixel(b, x, y) == mask;
+                    if ((along < 14 && !clear) || (along > 16 && clear)) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << picture << " is not a ramp rising to the " << (up ? "right" : "left");
+            destroy_bitmap(b);
+        }
+    }
+}

@@ -17,6 +17,7 @@ class LvlTool : public ScratchFolder {
 
 const char* const LOOK =
     "bg color: 10,20,30\n"
+    "music: castle\n"
     "background: hill_3.bmp | loop x | rate: 0.5\n"
     "legend:\n"
     "# = l1 dirt.bmp, solid\n"
@@ -64,6 +65,7 @@ TEST_F(LvlTool, SourceBecomesTheLevelTheReadersTake) {
     auto lv = std::make_unique<Level>();
     read_level_text(*lv, text);
     EXPECT_EQ(lv->title, "Test Level");
+    EXPECT_EQ(lv->music, "castle");  // the look's music, whatever its backgrounds
     EXPECT_EQ(lv->gold_time, 900);
     EXPECT_EQ(lv->map_count, 2);
     ASSERT_EQ(lv->doors.size(), 1u);
@@ -129,6 +131,10 @@ TEST_F(LvlTool, FaultsNameTheFileAndLineAndWriteNothing) {
          "t.lv2.lvl:1: door 1 has no \"arrive 1\" cell"},
         {"map without a spawn", "[map 1]\ngrid:\n..\n", "t.lv2.lvl:3: map 1 has no spawn cell"},
         {"missing look", "include nowhere.look\n", "nowhere.look:0: cannot open the file"},
+        {"music the game lacks", "music: jazz\n[map 1]\ngrid:\n@\n",
+         "t.lv2.lvl:3: music \"jazz\" is not one of meadow, cave, castle"},
+        {"music of one map", "[map 1]\nmusic: cave\ngrid:\n@\n",
+         "t.lv2.lvl:4: the music is the level's: give \"music: \" before the first map"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

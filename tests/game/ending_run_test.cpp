@@ -73,7 +73,7 @@ TEST(EndingRun, TheLastResultsLeadToTheEndingAndThenTheTitle) {
     EXPECT_EQ(middle.dump["level"], "tiny_2.lv2");
     EXPECT_EQ(middle.dump["campaign_levels"], "1");
     EXPECT_EQ(middle.dump["endings_shown"], "0");
-    EXPECT_EQ(middle.dump["music"], "cave");  // its background is a cave
+    EXPECT_EQ(middle.dump["music"], "cave");  // its file names the cave's music
 
     GameRun end = run_tiny_game(2200);
     EXPECT_EQ(end.dump["state"], "-1");  // back on the title

@@ -34,6 +34,11 @@ void reset_game_globals() {
     reset_run();
     // The program's own state around a run: input, timer, script, settings.
     latches = InputLatches{};
+    forget_pending_taps();
+    forget_held_over();
+    test_wait_source = nullptr;
+    read_joystick = read_real_joystick;
+    joystick_present = false;
     logic_ticks.store(0);
     quit_requested = false;
     wait_log.clear();
@@ -75,7 +80,7 @@ void FlowTest::write_level(const TestLevel& lv) {
     for (const auto& [x, y, code] : lv.cells) boundary[y][x] = code;
 
     std::ostringstream out;
-    out << "[params]\ntitle: test\n" << lv.medal_times << "number of maps: 1\n\n";
+    out << "[params]\ntitle: " << lv.title << "\n" << lv.medal_times << "number of maps: 1\n\n";
     for (const std::string& s : lv.sections) out << s << "\n";
     out << "[enemies]\n\n";
     for (const std::string& e : lv.enemies) out << e << "\n";

@@ -15,6 +15,7 @@
 // the [enemies] and [power_ups] sections.
 struct TestLevel {
     std::string name = "flat.lv2";
+    std::string title = "test";
     std::vector<std::string> enemies;
     std::vector<std::string> items;
     std::vector<std::string> sections;  // extra level-wide sections (doors, switches)

@@ -5,14 +5,20 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "actors/camera.h"
 #include "records/game_status.h"
 #include "game/level_flow.h"
 #include "records/resources.h"
+#include "hud/banners.h"
 #include "hud/hud.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "shell/platform.h"
+#include "support/ttf.h"
+#include "support/utf8.h"
 #include "tests/game/flow_fixture.h"
 
 namespace {
@@ -164,4 +170,112 @@ TEST_F(FlowTest, TheHudShowsInPlayButNotOnTheTitleOrUnderOverlays) {
     }
     stat_hearts_image = nullptr;
     destroy_bitmap(hearts);
+}
+
+// A long message never runs off the frame: it wraps at blanks, breaks a
+// path after its slashes, and is cut with "..." past three lines.
+TEST_F(FlowTest, ALongMessageStaysInsideTheFrame) {
+    const std::string path =
+        "/home/somebody/.local/share/pawbrawl/screenshots/with/a/deep/folder/pawbrawl-0007.bmp";
+    const struct Case {
+        const char* what;
+        std::string text;
+        const char* must_show;  // a piece that must be on one of the lines
+        int cut;                // 1 cut with "...", 0 whole, -1 either (the font decides)
+    } cases[] = {
+        {"short", "Background Off", "Background Off", 0},
+        {"screenshot path", "Screenshot saved: " + path, "pawbrawl-0007.bmp", -1},
+        {"damaged settings", "the settings file /home/somebody/.config/pawbrawl/pawbrawl.cfg is damaged (line 3: "
+                             "\"scale = twelve\"); the defaults are used",
+         "the defaults are used", -1},
+        {"one endless word", std::string(400, 'w'), "www", 1},
+        {"utf-8 without blanks, start", std::string(150, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(150, 'b'),
+         "aaa", 1},
+        {"utf-8 without blanks, end", std::string(150, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(150, 'b'),
+         "bbb", 1},
+        {"the end of a long path", "saved: " + path + path + path, "folder/pawbrawl-0007.bmp", 1},
+    };
+    const int colour = makecol(255, 128, 64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = message_lines(c.text);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), 3u);
+        std::string all;
+        for (const std::string& line : lines) {
+            EXPECT_LE(text_length(message_font ? message_font : font, line.c_str()), SCREEN_WIDTH - 8) << line;
+            all += line + "\n";
+        }
+        EXPECT_NE(all.find(c.must_show), std::string::npos) << all;
+        if (c.cut >= 0) {
+            EXPECT_EQ(all.find("...") != std::string::npos, c.cut == 1) << all;
+        }
+        EXPECT_TRUE(valid_utf8(all)) << all;
+
+        clear_bitmap(draw_buffer);
+        game.message_text = c.text;
+        game.message_colour = pack_rgb(255, 128, 64);
+        game.message_timer = 10;
+        draw_message_line();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                if (getpixel(draw_buffer, x, y) == colour) (x < 4 || x >= SCREEN_WIDTH - 4 ? outside : inside) += 1;
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// Before "ready" the intro names the level, and the map when it has a
+// name of its own; the intro keeps its length.
+TEST_F(FlowTest, TheIntroNamesTheLevelAndItsMapBeforeReady) {
+    ASSERT_EQ(ttf_init(), 0);
+    load_catalogue();  // the font of the titles
+    TestLevel lv;
+    lv.title = "Into the Cave";
+    load_test_level(lv);
+    ASSERT_EQ(game.state, STATE_INTRO);
+    const struct Case {
+        const char* map_title;
+        int countdown;
+        std::vector<std::string> level;
+        std::vector<std::string> map;
+    } cases[] = {
+        {"The Entrance", 259, {"Into the Cave"}, {"The Entrance"}},
+        {"The Entrance", 160, {"Into the Cave"}, {"The Entrance"}},
+        {"The Entrance", 159, {}, {}},  // "ready" from here on
+        {"Into the Cave", 200, {"Into the Cave"}, {}},  // the same name once
+        {"Empty Map", 200, {"Into the Cave"}, {}},      // a map without a name
+        {"", 200, {"Into the Cave"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map_title) + " at " + std::to_string(c.countdown));
+        current_map.title = c.map_title;
+        game.intro_countdown = c.countdown;
+        const IntroTitles t = intro_titles();
+        EXPECT_EQ(t.level, c.level);
+        EXPECT_EQ(t.map, c.map);
+    }
+    // A long title wraps onto two lines that fit the screen.
+    level.title = "The Very Long Way Round Through The Whispering Caves Of The Honey Bears";
+    game.intro_countdown = 200;
+    const IntroTitles t = intro_titles();
+    ASSERT_EQ(t.level.size(), 2u);
+    ASSERT_NE(hud_font, nullptr);
+    ttf_set_size(hud_font, 20);
+    for (const std::string& line : t.level) EXPECT_LE(ttf_text_length(hud_font, line.c_str()), SCREEN_WIDTH - 24);
+
+    // Drawn across the middle, in gold, only before "ready".
+    auto gold_in_middle = [] {
+        int n = 0;
+        for (int y = SCREEN_HEIGHT / 2 - 30; y < SCREEN_HEIGHT / 2 + 30; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) n += getpixel(draw_buffer, x, y) == makecol(255, 217, 0);
+        return n;
+    };
+    draw_frame();
+    EXPECT_GT(gold_in_middle(), 30);
+    game.state = STATE_PLAYING;
+    game.intro_countdown = 200;  // the titles belong to the intro alone
+    draw_frame();
+    EXPECT_EQ(gold_in_middle(), 0);
 }

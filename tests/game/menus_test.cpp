@@ -168,7 +168,7 @@ TEST_F(FlowTest, RestartFromThePauseMenuReloadsTheLevel) {
     game.state = STATE_PAUSED;
     game.state_before_pause = STATE_PLAYING;
     game.menu = MENU_PAUSE;
-    game.menu_selection = 2;
+    game.menu_selection = pause_entry(PauseAction::restart);
     pause_step(NONE);
     pause_step(CONFIRM);
     EXPECT_EQ(game.state, STATE_INTRO);
@@ -203,4 +203,40 @@ TEST_F(FlowTest, TheAttractBearWaitsForTheEndOfTheIntro) {
     EXPECT_EQ(player.direction, DIRECTION_RIGHT);
     EXPECT_GE(game.demo_jump_timer, 0);
     EXPECT_LT(game.demo_jump_timer, 200);
+}
+
+// "Controls" in the pause menu shows the controls card over the frozen
+// game; the confirm that opened it is let go first, then any press closes
+// it, back on "Controls", without choosing anything.
+TEST_F(FlowTest, ThePauseMenusControlsEntryShowsTheCardUntilAPress) {
+    load_test_level();
+    start_playing();
+    game.state = STATE_PAUSED;
+    game.state_before_pause = STATE_PLAYING;
+    game.menu = MENU_PAUSE;
+    game.menu_selection = pause_entry(PauseAction::controls);
+    pause_step(NONE);
+    pause_step(CONFIRM);
+    ASSERT_EQ(game.menu, MENU_CONTROLS);
+    pause_step(CONFIRM);  // still held
+    EXPECT_EQ(game.menu, MENU_CONTROLS);
+
+    clear_to_color(draw_buffer, makecol(255, 0, 255));
+    draw_pause_menu();
+    int gold = 0, magenta = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            gold += getpixel(draw_buffer, x, y) == makecol(255, 229, 0);
+            magenta += getpixel(draw_buffer, x, y) == makecol(255, 0, 255);
+        }
+    EXPECT_GT(gold, 50) << "the card's words";
+    EXPECT_EQ(magenta, 0) << "the game is shaded behind the card";
+
+    pause_step(NONE);
+    pause_step(JUMP);
+    EXPECT_EQ(game.menu, MENU_PAUSE);
+    EXPECT_EQ(game.menu_selection, pause_entry(PauseAction::controls));
+    pause_step(JUMP);  // the press that closed the card chooses nothing
+    EXPECT_EQ(game.menu, MENU_PAUSE);
+    EXPECT_EQ(game.state, STATE_PAUSED);
 }

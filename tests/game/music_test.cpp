@@ -1,15 +1,18 @@
-// The music: which track the game wants, the level's look deciding its
-// track, the fades between tracks, the silence of the results screen and
+// The music: which track the game wants, the level's look (named in its
+// file) deciding its track, the fades between tracks, the silence of the results screen and
 // the music volume.
 #include "game/music.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "records/game_status.h"
+#include "level/level.h"
 #include "level/map.h"
+#include "tests/common/test_support.h"
 #include "shell/settings.h"
 #include "tests/game/flow_fixture.h"
 
@@ -42,29 +45,64 @@ class MusicTest : public FlowTest {
 
 }  // namespace
 
-TEST_F(MusicTest, BackgroundPicturesNameTheirLook) {
+TEST_F(MusicTest, TheLevelFileNamesItsTrackWhateverItsBackgrounds) {
     struct Case {
-        const char* picture;
+        const char* params;  // level-wide lines
         MusicTrack track;
     };
     const Case cases[] = {
-        {"hill_3.bmp", MusicTrack::meadow},     {"meadow_far.bmp", MusicTrack::meadow},
-        {"cave.bmp", MusicTrack::cave},         {"cave_crystals.bmp", MusicTrack::cave},
-        {"forest.bmp", MusicTrack::cave},       {"castle_towers.bmp", MusicTrack::castle},
-        {"snow_hills.bmp", MusicTrack::castle}, {"clouds.bmp", MusicTrack::none},
-        {"mountains.bmp", MusicTrack::none},    {"", MusicTrack::none},
-        {"my_snow.bmp", MusicTrack::none},  // the look word starts the name
+        {"music: castle\n", MusicTrack::castle},
+        {"music: cave\n", MusicTrack::cave},
+        {"music: meadow\n", MusicTrack::meadow},
+        {"", MusicTrack::meadow},               // an older file names none
+        {"music: jazz\n", MusicTrack::meadow},  // nor a track the game has
+        {"music: title\n", MusicTrack::meadow},  // the title's is not a level's
     };
-    for (const Case& c : cases) EXPECT_EQ(track_for_background(c.picture), c.track) << c.picture;
+    for (const Case& c : cases) {
+        Level lv;
+        read_level_text(lv, std::string("[params]\ntitle: t\n") + c.params + "number of maps: 1\n");
+        level = lv;
+        // A cave picture behind a castle must not make it a cave.
+        give_map_backgrounds({"cave.bmp", "forest.bmp"});
+        choose_level_music();
+        EXPECT_EQ(music.level_track, c.track) << c.params;
+    }
 }
 
-TEST_F(MusicTest, TheFirstBackgroundThatNamesALookDecidesTheMapsTrack) {
-    give_map_backgrounds({"clouds.bmp", "snow_hills.bmp", "hill_3.bmp"});
-    EXPECT_EQ(track_for_current_map(), MusicTrack::castle);
-    give_map_backgrounds({"mountains.bmp", "clouds.bmp"});
-    EXPECT_EQ(track_for_current_map(), MusicTrack::meadow);
-    give_map_backgrounds({});
-    EXPECT_EQ(track_for_current_map(), MusicTrack::meadow);
+// Every level of the campaign plays the music of the look its source
+// includes: castles the castle's, caves the cave's.
+TEST_F(MusicTest, EveryCampaignLevelPlaysItsLooksTrack) {
+    const struct {
+        const char* look;
+        MusicTrack track;
+    } looks[] = {{"meadow", MusicTrack::meadow},
+                 {"cave", MusicTrack::cave},
+                 {"castle", MusicTrack::castle},
+                 {"snow", MusicTrack::castle}};
+    const std::string sources = std::string(PAWBRAWL_SOURCE_DIR) + "/data/levels/";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sources)) {
+        const std::string file = entry.path().filename().string();
+        const size_t suffix = file.rfind(".lv2.lvl");
+        if (suffix == std::string::npos) continue;
+        const std::string source = read_file_bytes(entry.path().string());
+        const size_t include = source.find("include ../parts/looks/");
+        ASSERT_NE(include, std::string::npos) << file;
+        const std::string look = source.substr(include + 23, source.find(".look", include) - include - 23);
+        Level lv;
+        read_level_text(lv, read_file_bytes(game_dir() + "/levels and maps/" + file.substr(0, suffix + 4)));
+        level = lv;
+        choose_level_music();
+        bool known = false;
+        for (const auto& l : looks)
+            if (look == l.look) {
+                known = true;
+                EXPECT_EQ(track_name(music.level_track), std::string(track_name(l.track))) << file << " (" << look << ")";
+            }
+        EXPECT_TRUE(known) << file << " has the look " << look << " that this test does not know";
+        checked += 1;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(MusicTest, EachStateWantsItsTrack) {
@@ -89,8 +127,8 @@ TEST_F(MusicTest, TheTitleFadesOutBeforeTheLevelsTrackFadesIn) {
     EXPECT_EQ(music.fade, MUSIC_FADE_TICKS);
     EXPECT_EQ(music_loudness(), 160);  // the default music volume
 
-    // A new game: the level's look is read from its start map.
-    give_map_backgrounds({"forest.bmp"});
+    // A new game: the level names its look's track.
+    level.music = "cave";
     choose_level_music();
     game.state = STATE_INTRO;
     ticks(1);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "actors/player.h"
 #include "records/game_status.h"
@@ -15,6 +17,7 @@
 #include "records/resources.h"
 #include "records/sounds.h"
 #include "game/tick.h"
+#include "shell/device_calls.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 #include "shell/script.h"
@@ -190,4 +193,57 @@ TEST_F(FlowTest, ARemappedJumpKeyJumpsAndTheOldOneDoesNot) {
     poll_input();
     run_tick();
     EXPECT_LT(player.vy, 0.0f) << "Z jumps";
+}
+
+// The scale row offers only the scales the desktop can show, and says the
+// scale the window really has, also for a scale stored on a bigger desktop.
+namespace {
+int desk_w = 0, desk_h = 0;
+int fake_desktop(int* w, int* h) {
+    *w = desk_w;
+    *h = desk_h;
+    return 0;
+}
+}  // namespace
+
+TEST_F(FlowTest, TheScaleRowOffersOnlyScalesThatFitTheDesktop) {
+    const StartupHooks saved_hooks = startup_hooks;
+    startup_hooks.desktop_size = fake_desktop;
+    const struct Case {
+        int w, h;
+        std::vector<std::string> offered;  // from "best fit", RIGHT after RIGHT
+    } cases[] = {
+        {1920, 1080, {"Best fit (x4)", "x1", "x2", "x3", "x4", "Best fit (x4)"}},
+        {1024, 768, {"Best fit (x2)", "x1", "x2", "Best fit (x2)"}},
+        {640, 480, {"Best fit (x1)", "x1", "Best fit (x1)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        desk_w = c.w;
+        desk_h = c.h;
+        settings = default_settings();
+        settings.scale = 0;
+        open_options_screen();
+        game.state = STATE_TITLE;
+        game.menu_selection = OPTIONS_SCALE;
+        std::vector<std::string> seen = {options_value_text(OPTIONS_SCALE)};
+        for (size_t i = 1; i < c.offered.size(); ++i) {
+            step_holding({});
+            step_holding({KEY_RIGHT});
+            seen.push_back(options_value_text(OPTIONS_SCALE));
+        }
+        EXPECT_EQ(seen, c.offered);
+        // LEFT from "best fit" goes to the largest that fits.
+        step_holding({});
+        step_holding({KEY_LEFT});
+        EXPECT_EQ(options_value_text(OPTIONS_SCALE), c.offered[c.offered.size() - 2]);
+        // A scale kept from a bigger desktop shows what the window is, and
+        // the next step starts from there.
+        settings.scale = 6;
+        EXPECT_EQ(options_value_text(OPTIONS_SCALE), c.offered[c.offered.size() - 2]);
+        step_holding({});
+        step_holding({KEY_RIGHT});
+        EXPECT_EQ(settings.scale, 0);
+    }
+    startup_hooks = saved_hooks;
 }

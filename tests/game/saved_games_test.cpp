@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "records/game_status.h"
+#include "records/resources.h"
 #include "game/level_flow.h"
 #include "game/load_screen.h"
 #include "game/menus.h"
@@ -23,6 +25,7 @@
 #include "shell/platform.h"
 #include "shell/settings.h"
 #include "shell/waits.h"
+#include "support/ttf.h"
 #include "tests/common/test_support.h"
 #include "tests/game/flow_fixture.h"
 
@@ -336,4 +339,86 @@ TEST_F(FlowTest, ThePlayersLevelsComeFirstAndEditsGoWhereTheyCanBeWritten) {
     EXPECT_EQ(level_save_path("mine.lv2").path, own + "mine.lv2");
     ASSERT_EQ(load_level("mine.lv2"), 0);
     EXPECT_EQ(level.title, "mine");
+}
+
+// The load screen lists every finished level of the slot by its title, a
+// page at a time: LEFT and RIGHT turn the pages, a long title is cut to
+// its column, and another slot starts at its first page.
+TEST_F(FlowTest, TheLoadScreenListsEveryFinishedLevelByTitleAPageAtATime) {
+    ASSERT_EQ(ttf_init(), 0);
+    load_catalogue();  // the font the list is measured in
+    std::vector<std::string> names;
+    Progress p = after_level_three();
+    p.levels.clear();
+    for (int i = 1; i <= 16; ++i) {
+        TestLevel lv;
+        lv.name = "level_" + std::to_string(i) + ".lv2";
+        lv.title = i == 5 ? "The Very Long Way Round Through The Whispering Caves Of Honey" : "Title " + std::to_string(i);
+        write_level(lv);
+        names.push_back(lv.name);
+        if (i <= 15) {
+            LevelRecord r;
+            r.file = lv.name;
+            r.best_time = 1000 + i;
+            p.levels.push_back(r);
+        }
+    }
+    write_world(names);
+    ASSERT_EQ(read_world(WORLD_FILE), 0);
+    p.next_level = "level_16.lv2";
+    ASSERT_TRUE(write_slot(1, p, nullptr));
+    Progress short_one = p;
+    short_one.levels.resize(3);
+    short_one.next_level = "level_4.lv2";
+    ASSERT_TRUE(write_slot(2, short_one, nullptr));
+
+    game.state = STATE_TITLE;
+    game.menu_selection = 2;
+    title_press(false);
+    title_press(true);
+    ASSERT_EQ(game.menu, MENU_LOAD);
+    auto sideways = [](bool right) {
+        latches = InputLatches{};
+        title_menu_step();
+        latches.right = right;
+        latches.left = !right;
+        title_menu_step();
+    };
+    auto numbers = [] {
+        std::vector<int> n;
+        for (const LoadListLine& line : load_screen_list()) n.push_back(line.number);
+        return n;
+    };
+
+    const std::vector<LoadListLine> first = load_screen_list();
+    ASSERT_EQ(first.size(), 7u);
+    for (const LoadListLine& line : first) {
+        EXPECT_EQ(line.title.find(".lv2"), std::string::npos) << line.title;
+        if (line.number != 5) {
+            EXPECT_EQ(line.title, "Title " + std::to_string(line.number));
+        }
+    }
+    const std::string& cut = first[4].title;
+    EXPECT_EQ(cut.compare(0, 16, "The Very Long Wa"), 0) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    ASSERT_NE(hud_font, nullptr);
+    ttf_set_size(hud_font, 10);
+    EXPECT_LE(ttf_text_length(hud_font, cut.c_str()), 220 - 58 - 6);
+    draw_title_menu();  // the list draws without trouble
+
+    const std::vector<int> page1 = {1, 2, 3, 4, 5, 6, 7}, page2 = {8, 9, 10, 11, 12, 13, 14}, page3 = {15};
+    EXPECT_EQ(numbers(), page1);
+    sideways(true);
+    EXPECT_EQ(numbers(), page2);
+    sideways(true);
+    EXPECT_EQ(numbers(), page3);
+    sideways(true);
+    EXPECT_EQ(numbers(), page3) << "no page after the last";
+    sideways(false);
+    EXPECT_EQ(numbers(), page2);
+    title_press(false, true);  // slot 2: three levels on one page
+    EXPECT_EQ(numbers(), std::vector<int>({1, 2, 3}));
+    game.menu_selection = 1;
+    title_press(false);
+    EXPECT_EQ(numbers(), page1) << "back on slot 1, its first page";
 }

@@ -38,6 +38,7 @@ class ShellTest : public testing::Test {
         clear_latches();
         forget_taps();
         forget_pending_taps();
+        forget_held_over();
         take_display_toggle();
         script_active = false;
         active_script = InputScript{};

@@ -93,14 +93,19 @@ TEST_F(StartupTest, FullScreenAndTwoPagesGivePageFlipping) {
     EXPECT_EQ(draw_buffer, page_b);
 }
 
-TEST_F(StartupTest, TheStartUpScreenTellsThePlayerToPressAKey) {
+TEST_F(StartupTest, TheStartUpScreenIsTheControlsCardEndingInPressAnyKey) {
     ASSERT_TRUE(set_up_graphics());
     const int white = makecol(255, 255, 255);
-    EXPECT_EQ(pixels_in_band(SCREEN_HEIGHT - 104, white), 0);
+    const int gold = makecol(255, 229, 0);
+    // A start-up line in orange must not be left under the card.
+    status_line(message_font, 10, SCREEN_HEIGHT - 86, makecol(223, 64, 0), "no joystick was found");
     show_startup_prompt();
-    EXPECT_GT(pixels_in_band(SCREEN_HEIGHT - 104, white), 20);
-    // Clear of the status lines below it.
-    EXPECT_EQ(pixels_in_band(SCREEN_HEIGHT - 86, white), 0);
+    EXPECT_GT(pixels_in_band(SCREEN_HEIGHT - 20, white), 20) << "press any key";
+    EXPECT_GT(pixels_in_band(14, gold), 20) << "the heading";
+    int orange = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) orange += getpixel(draw_buffer, x, y) == makecol(223, 64, 0);
+    EXPECT_EQ(orange, 0);
 }
 
 TEST_F(StartupTest, NoFullScreenModeOpensAWindow) {
