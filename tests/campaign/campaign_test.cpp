@@ -40,13 +40,13 @@ struct Rework {
     const char* why;
 };
 const Rework REWORKS_UNDER_WAY[] = {
-    {"w11_double_trouble.lv2", "stalls on map 1 with shifted keys"},
-    {"w06_the_long_run.lv2", "falls on map 1 with shifted keys"},
-    {"w12_frozen_ridge.lv2", "a jump tap of 2 ticks under the ceiling spikes"},
-    {"w07_castle_keep.lv2", "loses a life on map 1 with shifted keys"},
-    {"w08_jewel_cave.lv2", "jump taps of 1 tick under the ceiling spikes"},
-    {"w09_the_tall_tower.lv2", "jump taps of 1 tick"},
-    {"w10_the_last_stand.lv2", "jump taps of 1 tick under the ceiling spikes"},
+    {"w11_double_trouble.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
+    {"w06_the_long_run.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
+    {"w12_frozen_ridge.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
+    {"w07_castle_keep.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
+    {"w08_jewel_cave.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
+    {"w09_the_tall_tower.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
+    {"w10_the_last_stand.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
 };
 
 const char* rework_of(const std::string& level) {
