@@ -86,14 +86,32 @@ std::vector<std::string> assists_result_notes() {
     return notes;
 }
 
+namespace {
+
+constexpr int RESULTS_TOP = SCREEN_HEIGHT / 3 + 20;
+
+// Every line of the results at this countdown: the level's own, then the
+// medal and best time.
+std::vector<ResultLine> all_result_lines() {
+    std::vector<ResultLine> lines = visible_result_lines();
+    const int record_first = game.enemies_alive == 0 ? 4 : 3;
+    for (const ResultLine& line : record_result_lines(record_first)) lines.push_back(line);
+    return lines;
+}
+
+// The height just under the last line and note of the results.
+int results_bottom() {
+    return RESULTS_TOP + static_cast<int>(all_result_lines().size()) * LINE_HEIGHT +
+           static_cast<int>(assists_result_notes().size()) * NOTE_HEIGHT;
+}
+
+}  // namespace
+
 void draw_results() {
     if (game.state != STATE_FINISHED) return;
     const int gold = makecol(255, 229, 0);
-    int y = SCREEN_HEIGHT / 3 + 20;
-    std::vector<ResultLine> lines = visible_result_lines();
-    // The medal and best time follow the finished level's own lines.
-    const int record_first = game.enemies_alive == 0 ? 4 : 3;
-    for (const ResultLine& line : record_result_lines(record_first)) lines.push_back(line);
+    int y = RESULTS_TOP;
+    const std::vector<ResultLine> lines = all_result_lines();
     for (const ResultLine& line : lines) {
         print_outlined_right(LABEL_RIGHT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.label.c_str());
         print_outlined(VALUE_LEFT_X, y, hud_font, TEXT_SIZE, gold, "%s", line.value.c_str());
@@ -103,20 +121,23 @@ void draw_results() {
         print_outlined_centre(SCREEN_WIDTH / 2, y + 2, hud_font, NOTE_SIZE, makecol(255, 255, 255), "%s", note.c_str());
         y += NOTE_HEIGHT;
     }
+}
 
-    if (game.finish_countdown < 1) {
-        print_outlined_on_screen(SCREEN_WIDTH / 2, y + LINE_HEIGHT, hud_font, TEXT_SIZE, makecol(255, 255, 255), "%s",
-                                 PROMPT);
-        save_progress_after_level();
-        wait_for_button(PROMPT);
-        add_finished_level_to_totals();
-        // The last level of the world leads to the ending and back to the title.
-        if (on_last_level()) {
-            show_ending();
-            return;
-        }
-        // With no next level to go to the finished level is played again
-        // rather than asking for a button on every frame.
-        if (next_level() != 0) restart_level();
+void results_prompt_step() {
+    if (game.state != STATE_FINISHED || game.finish_countdown >= 1) return;
+    // The prompt goes where the player is looking: over the results just
+    // composed when the frame buffer is the picture shown.
+    print_outlined_on_screen(SCREEN_WIDTH / 2, results_bottom() + LINE_HEIGHT, hud_font, TEXT_SIZE,
+                             makecol(255, 255, 255), "%s", PROMPT);
+    save_progress_after_level();
+    wait_for_button(PROMPT);
+    add_finished_level_to_totals();
+    // The last level of the world leads to the ending and back to the title.
+    if (on_last_level()) {
+        show_ending();
+        return;
     }
+    // With no next level to go to the finished level is played again
+    // rather than asking for a button on every frame.
+    if (next_level() != 0) restart_level();
 }

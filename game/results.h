@@ -6,7 +6,15 @@
 #include <vector>
 
 // Called last by draw_frame; draws nothing unless the state is Finished.
+// Drawing never changes the game: the prompt and what follows it are
+// results_prompt_step's.
 void draw_results();
+
+// Once the finish countdown has run out: the prompt over the results, the
+// wait for a button, the totals, and the next level (or the ending after the
+// last). The main loop runs it after composing each frame and before showing
+// it, whether or not a frame was drawn; nothing unless the state is Finished.
+void results_prompt_step();
 
 // A time in hundredths of a second as minutes:seconds:hundredths
 // (5999 -> "0:59:99", 600000 -> "100:00:00").

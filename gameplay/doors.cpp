@@ -63,6 +63,13 @@ void unlock_with_key(Door& door, bool gold) {
     start_key_orbit(player_centre_xf(), player_centre_yf(), gold ? POWERUP_KEY : POWERUP_SILVER_KEY);
 }
 
+// A door type with no picture is reported once a level, when the marker
+// takes it on (the drawing only leaves the door out).
+void check_marker_type(int type) {
+    if (type >= 1 && type <= DOOR_TYPE_COUNT) return;
+    if (reported_bad_types.insert(type).second) show_alert("bad door images");
+}
+
 // Loading a map costs no game time: the clock is put back afterwards.
 void pass_through(int32_t code) {
     const int32_t saved = pause_clock();
@@ -82,6 +89,7 @@ void build_door_markers() {
         DoorMarker marker;
         marker.type = door.type;
         marker.number = door.number;
+        check_marker_type(marker.type);
         door_markers.push_back(marker);
     }
 }
@@ -107,7 +115,10 @@ void place_door_markers() {
 void refresh_door_markers() {
     for (const Door& door : level.doors)
         for (DoorMarker& marker : door_markers)
-            if (marker.number == door.number) marker.type = door.type;
+            if (marker.number == door.number) {
+                marker.type = door.type;
+                check_marker_type(marker.type);
+            }
 }
 
 void try_door(int code) {
@@ -141,10 +152,7 @@ void draw_doors() {
     const int ox = to_px(view_x), oy = to_px(view_y);
     for (const DoorMarker& marker : door_markers) {
         if (marker.x == -1 || marker.y == -1 || marker.map != level.current_map) continue;
-        if (marker.type < 1 || marker.type > DOOR_TYPE_COUNT) {
-            if (reported_bad_types.insert(marker.type).second) show_alert("bad door images");
-            continue;
-        }
+        if (marker.type < 1 || marker.type > DOOR_TYPE_COUNT) continue;
         if (BITMAP* image = door_images[marker.type])
             draw_sprite(draw_buffer, image, TILE_SIZE * marker.x - ox, TILE_SIZE * marker.y - oy);
     }

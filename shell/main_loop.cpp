@@ -15,6 +15,7 @@
 #include "game/level_flow.h"
 #include "game/lifetimes.h"
 #include "game/platform_links.h"
+#include "game/results.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
 #include "level/level_check.h"
@@ -31,6 +32,7 @@
 
 void (*tick_function)() = run_tick;
 void (*frame_function)() = draw_frame;
+void (*after_frame_function)() = results_prompt_step;
 RunControl run_control;
 int32_t main_loop_ticks = 0;
 
@@ -93,10 +95,30 @@ void rest_until_tick_due() {
 
 void present_frame() {
     if (page_flipping && page_a && page_b) draw_buffer = (draw_buffer == page_b) ? page_a : page_b;
-    if (!draw_buffer) return;
+    if (!draw_buffer) {
+        if (after_frame_function) after_frame_function();
+        return;
+    }
     clear_to_color(draw_buffer, makecol(SKY_RED, SKY_GREEN, SKY_BLUE));
     if (frame_function) frame_function();
+    if (after_frame_function) after_frame_function();
     present_draw_buffer();
+}
+
+bool frame_wanted(int32_t tick) {
+    if (!headless_mode || run_control.every_frame) return true;
+    for (const FrameShot& shot : run_control.shots)
+        if (shot.tick == tick) return true;
+    // F12 saves the picture last shown, which a scripted run must have drawn.
+    return script_active && script_presses(active_script, KEY_F12);
+}
+
+void show_next_frame(int32_t tick) {
+    if (frame_wanted(tick)) {
+        present_frame();
+    } else if (after_frame_function) {
+        after_frame_function();
+    }
 }
 
 void save_frame_shots(int32_t tick) {
@@ -139,7 +161,7 @@ bool main_loop_pass() {
     if (ticked) {
         poll_input();
         look_after_window();
-        present_frame();
+        show_next_frame(main_loop_ticks);
     } else {
         // Nothing new to show: give the processor back until the next tick
         // is due, then look at the input so that tick sees the latest keys.
@@ -250,6 +272,7 @@ int run_game(int argc, char** argv) {
     run_control.tick_limit = options.ticks;
     run_control.trace_every = options.trace_every;
     run_control.shots = options.shots;
+    run_control.every_frame = options.every_frame;
     srand(seed);
     set_script_tick(0);
 
@@ -285,7 +308,7 @@ int run_game(int argc, char** argv) {
     }
     set_script_tick(1);
     poll_input();
-    present_frame();
+    show_next_frame(0);
     save_frame_shots(0);
     if (run_control.tick_limit == 0) quit_requested = true;
 

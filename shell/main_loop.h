@@ -17,20 +17,33 @@ extern int32_t main_loop_ticks;
 // run_tick and draw_frame; tests put their own in).
 extern void (*tick_function)();
 extern void (*frame_function)();
+// What runs after a frame is composed and before it is shown, also when no
+// frame is drawn (the game's results prompt, which waits over the results).
+extern void (*after_frame_function)();
 
 // Takes the pending timer periods at once: true when one or more went by
 // (they collapse into a single tick: the game slows down, never catches up).
 bool take_pending_tick();
 
 // Swaps the pages when page flipping, clears the frame to the sky colour,
-// composes it and shows it.
+// composes it, runs after_frame_function and shows it.
 void present_frame();
+
+// Whether the frame after `tick` is drawn: always with a display; headless
+// only when something looks at it (--every-frame, a --shot of that tick, a
+// script that takes screenshots). A frame changes nothing in the game, so a
+// headless run plays the same with or without them.
+bool frame_wanted(int32_t tick);
+
+// present_frame when the frame is wanted, else only after_frame_function.
+void show_next_frame(int32_t tick);
 
 // How this run ends and which frames it keeps (from the options).
 struct RunControl {
     int32_t tick_limit = -1;       // quit after this tick; -1 = no limit
     std::vector<FrameShot> shots;  // frames to save after given ticks
     int32_t trace_every = 0;       // a trace line on standard output every N ticks; 0 = none
+    bool every_frame = false;      // headless: draw every frame, not only those looked at
 };
 extern RunControl run_control;
 

@@ -1,7 +1,7 @@
 // Command-line options: --windowed, --fullscreen, --scale N, --help,
 // --version, --headless, --seed N, --level NAME, --script FILE,
 // --script-shift N, --ticks N,
-// --shot N:FILE (repeatable), --dump FILE, --trace N and --check-level FILE. Each value may also be given as
+// --shot N:FILE (repeatable), --every-frame, --dump FILE, --trace N and --check-level FILE. Each value may also be given as
 // --option=value.
 #include "shell/options.h"
 
@@ -13,7 +13,7 @@ const char* const options_usage =
     "usage: pawbrawl [--windowed | --fullscreen] [--scale N] [--help] [--version]\n"
     "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
     "                [--script-shift N] [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
-    "                [--trace N]\n"
+    "                [--trace N] [--every-frame]\n"
     "       pawbrawl --check-level FILE\n"
     "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
     "  --fullscreen    play on the whole desktop, the picture scaled and centred\n"
@@ -31,6 +31,8 @@ const char* const options_usage =
     "  --shot N:FILE   save the frame presented after tick N as a BMP (repeatable)\n"
     "  --dump FILE     write the game's state at the end (- for standard output)\n"
     "  --trace N       every N ticks print the tick, state, map, lives and the bear's place\n"
+    "  --every-frame   headless: draw the frame of every tick (by default only those --shot\n"
+    "                  keeps; the game plays the same either way)\n"
     "  --check-level FILE  report what is wrong in a level file, one line a problem, and end\n"
     "                  (status 0 all well, 1 problems found, 2 the file cannot be read)\n"
     "keys:\n"
@@ -168,6 +170,9 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
                 return false;
             }
             out.shots.push_back({static_cast<int32_t>(tick), value.substr(colon + 1)});
+        } else if (name == "--every-frame") {
+            if (!no_value()) return false;
+            out.every_frame = true;
         } else if (name == "--check-level") {
             if (!take_value()) return false;
             out.check_level = value;

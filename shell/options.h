@@ -21,6 +21,7 @@ struct RunOptions {
     std::vector<FrameShot> shots;
     std::string dump_file;    // "-" = standard output; empty = no dump
     int32_t trace_every = 0;  // --trace N: a line of the bear's state every N ticks; 0 = none
+    bool every_frame = false; // --every-frame: headless, draw every frame and not only those kept
     bool help = false;        // --help: print the usage and end
     bool version = false;     // --version: print the version and end
     bool windowed = false;    // --windowed: a window this time

@@ -196,6 +196,13 @@ ScriptFrame script_frame_at(const InputScript& script, int32_t tick) {
     return frame;
 }
 
+bool script_presses(const InputScript& script, int code) {
+    for (const ScriptLine& line : script.lines)
+        for (int k : line.keys)
+            if (k == code) return true;
+    return false;
+}
+
 void set_script_tick(int32_t tick) {
     if (script_active) active_frame = script_frame_at(active_script, tick);
 }

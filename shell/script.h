@@ -38,6 +38,9 @@ bool load_script(const std::string& path, InputScript& out, std::string& error);
 // one instead, and none moves below tick 0.
 void shift_script_ticks(InputScript& script, int max_shift, unsigned seed);
 
+// Whether any line of the script holds the key `code`.
+bool script_presses(const InputScript& script, int code);
+
 // What the script holds at one tick.
 struct ScriptFrame {
     bool keys[KEY_MAX] = {};

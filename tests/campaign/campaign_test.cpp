@@ -6,6 +6,7 @@
 // keys, and every jump is held as long as a quick human tap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +29,10 @@ constexpr unsigned SEEDS[] = {1, 29, 4242};
 // replayed with seeds of its own.
 constexpr int HUMAN_TIMING_SHIFT = 2;
 constexpr unsigned SHIFT_SEEDS[] = {3, 58, 777};
+
+// Past a solution's finish: the results count down (500 ticks), the prompt
+// is answered, and the next level plays a while.
+constexpr int PAST_THE_RESULTS_TICKS = 700;
 
 // The shortest jump tap a person makes (8 ticks = 80 ms).
 constexpr int SHORTEST_JUMP_TICKS = 8;
@@ -86,21 +91,37 @@ std::string script_note(const std::string& script, const std::string& key) {
     return "";
 }
 
-// The dump of a headless run as its lines, keyed by their first one or two words.
-std::map<std::string, std::string> play(const std::string& level, const std::string& script_file, int ticks,
-                                        unsigned seed, int script_shift = 0) {
+// The standard output of a headless run ending in its dump.
+std::string run_output(const std::string& level, const std::string& script_file, int ticks, unsigned seed,
+                       int script_shift, const std::string& more_options = "") {
     const std::string scratch = make_temp_dir("campaign");
     const std::string command = "XDG_CONFIG_HOME='" + scratch + "' XDG_DATA_HOME='" + scratch + "' '" + game_dir() +
                                 "/pawbrawl' --headless --seed " + std::to_string(seed) + " --level '" + level +
                                 "' --script '" + script_file + "' --script-shift " + std::to_string(script_shift) +
-                                " --ticks " + std::to_string(ticks) +
-                                " --dump - 2>/dev/null";
-    std::map<std::string, std::string> values;
+                                " --ticks " + std::to_string(ticks) + " " + more_options + " --dump - 2>/dev/null";
+    std::string text;
     FILE* out = popen(command.c_str(), "r");
-    if (!out) return values;
+    if (!out) return text;
     char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out)) {
-        std::istringstream words(buffer);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+    pclose(out);
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The dump of a headless run as its lines, keyed by their first one or two words.
+std::map<std::string, std::string> play(const std::string& level, const std::string& script_file, int ticks,
+                                        unsigned seed, int script_shift = 0) {
+    std::map<std::string, std::string> values;
+    std::istringstream output(run_output(level, script_file, ticks, seed, script_shift));
+    for (std::string line; std::getline(output, line);) {
+        std::istringstream words(line);
         std::string name, value, rest;
         words >> name >> value;
         if (name == "item" || name == "door" || name == "enemy") {
@@ -110,7 +131,6 @@ std::map<std::string, std::string> play(const std::string& level, const std::str
             values[name] = value;
         }
     }
-    pclose(out);
     return values;
 }
 
@@ -179,6 +199,25 @@ TEST_P(CampaignLevel, IsFinishedWithAPersonsTiming) {
     const Solution solution = solution_of(GetParam());
     ASSERT_GT(solution.ticks, 0) << "solution of " << GetParam() << " lacks \"# finished by tick: T\"";
     for (unsigned seed : SHIFT_SEEDS) expect_finished(GetParam(), solution, seed, HUMAN_TIMING_SHIFT);
+}
+
+// A frame is drawn from the game and never changes it: the run played with
+// every frame drawn and the run that draws none agree in every trace line,
+// message and the final dump. Each plays on past the finish through the
+// results prompt into the next level (the ending after the last).
+TEST_P(CampaignLevel, PlaysTheSameWithAndWithoutFrames) {
+    const Solution solution = solution_of(GetParam());
+    ASSERT_GT(solution.ticks, 0) << "solution of " << GetParam() << " lacks \"# finished by tick: T\"";
+    const int ticks = solution.ticks + PAST_THE_RESULTS_TICKS;
+    const std::string undrawn = run_output(GetParam(), solution.file, ticks, SEEDS[0], 0, "--trace 10");
+    const std::string drawn = run_output(GetParam(), solution.file, ticks, SEEDS[0], 0, "--trace 10 --every-frame");
+    ASSERT_NE(undrawn.find("\nstate "), std::string::npos) << "no dump from " << GetParam();
+    const std::vector<std::string> with_frames = lines_of(drawn), without = lines_of(undrawn);
+    for (size_t i = 0; i < std::max(with_frames.size(), without.size()); ++i) {
+        const std::string a = i < with_frames.size() ? with_frames[i] : "(no line)";
+        const std::string b = i < without.size() ? without[i] : "(no line)";
+        ASSERT_EQ(a, b) << GetParam() << ", line " << i + 1 << " of the output (drawn, then undrawn)";
+    }
 }
 
 // The solutions are played as a person plays: the player's keys only (no

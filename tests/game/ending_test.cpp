@@ -56,7 +56,7 @@ class EndingTest : public FlowTest {
         game.finish_time = time;
         game.state = STATE_FINISHED;
         game.finish_countdown = 0;
-        draw_results();
+        results_prompt_step();
     }
     long endings_waited() const { return std::count(wait_log.begin(), wait_log.end(), std::string(ENDING_PROMPT)); }
 };

@@ -96,12 +96,15 @@ TEST_F(FlowTest, ThePromptWaitsThenTheNextLevelLoads) {
     const std::string prompt = "press any button to continue...";
     auto prompts = [&] { return std::count(wait_log.begin(), wait_log.end(), prompt); };
     game.finish_countdown = 1;
-    draw_results();
+    results_prompt_step();
     EXPECT_EQ(prompts(), 0);
     EXPECT_EQ(game.state, STATE_FINISHED);
 
     game.finish_countdown = 0;
     draw_results();
+    EXPECT_EQ(prompts(), 0) << "drawing the results never waits";
+    EXPECT_EQ(game.state, STATE_FINISHED);
+    results_prompt_step();
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(game.current_level_name, "two.lv2");
     EXPECT_EQ(game.state, STATE_INTRO);
@@ -109,7 +112,7 @@ TEST_F(FlowTest, ThePromptWaitsThenTheNextLevelLoads) {
     // After the last level: the ending, then the title.
     game.state = STATE_FINISHED;
     game.finish_countdown = 0;
-    draw_results();
+    results_prompt_step();
     EXPECT_EQ(prompts(), 2);
     EXPECT_EQ(std::count(wait_log.begin(), wait_log.end(), std::string(ENDING_PROMPT)), 1);
     EXPECT_EQ(game.state, STATE_TITLE);
@@ -120,6 +123,7 @@ TEST_F(FlowTest, ResultsDrawNothingOutsideTheFinish) {
     game.state = STATE_PLAYING;
     game.finish_countdown = 0;
     draw_results();
+    results_prompt_step();
     EXPECT_EQ(std::count(wait_log.begin(), wait_log.end(), "press any button to continue..."), 0);
 }
 

@@ -223,7 +223,7 @@ TEST_F(FlowTest, FinishingALevelSavesTheProgressWithItsMedalAndBestTime) {
         game.finish_time = time;
         note_level_finished();
         game.finish_countdown = 0;
-        draw_results();
+        results_prompt_step();
     };
     game.lives = 4;
     game.score = 900;

@@ -30,7 +30,8 @@ TEST(Options, EveryOptionTogether) {
     RunOptions o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--seed", "42", "--level", "level_2.lv2", "--script", "run.txt", "--ticks", "300",
-                       "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50", "--script-shift", "2"},
+                       "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50", "--script-shift", "2",
+                       "--every-frame"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -47,6 +48,7 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_EQ(o.dump_file, "-");
     EXPECT_EQ(o.trace_every, 50);
     EXPECT_EQ(o.script_shift, 2);
+    EXPECT_TRUE(o.every_frame);
 }
 
 TEST(Options, DisplayChoicesAndVersion) {
@@ -65,7 +67,7 @@ TEST(Options, DisplayChoicesAndVersion) {
 TEST(Options, TheUsageNamesEveryOptionAndKey) {
     for (const char* word :
          {"--windowed",   "--fullscreen", "--scale", "--help", "--version", "--headless", "--seed",
-          "--level",      "--script",     "--ticks", "--shot", "--dump",    "--script-shift", "arrows",     "SPACE",
+          "--level",      "--script",     "--ticks", "--shot", "--dump",    "--script-shift", "--every-frame", "arrows",     "SPACE",
           "LEFT CONTROL", "UP",           "DOWN",    "X ",     "ENTER",     "F12",        "Shift+ESC",
           "F1 ",          "F2 ",          "F4 ",     "F6 ",    "ALT+ENTER", "F11"}) {
         EXPECT_NE(std::string(options_usage).find(word), std::string::npos) << word;
