@@ -120,7 +120,6 @@ void exit_to_title() {
     clear_map_effects();
     load_catalogue();
     reset_hud_slide();
-    load_music();
 
     read_world(WORLD_FILE);
     game.current_level_name = game.title_level_name;

@@ -36,19 +36,50 @@ constexpr MusicTrack DEFAULT_LEVEL_TRACK = MusicTrack::meadow;
 
 int index_of(MusicTrack track) { return static_cast<int>(track); }
 
-SAMPLE* sample_of(MusicTrack track) { return music_samples[index_of(track)]; }
+// Tracks whose file was read (or found missing) already: a missing one is
+// not looked for again on every start.
+bool load_tried[MUSIC_TRACK_COUNT] = {};
+// Whether the playing track's sample is sounding on the sound driver.
+bool sounding = false;
+
+const char* file_of(MusicTrack track) {
+    for (const TrackFile& f : TRACK_FILES)
+        if (f.track == track) return f.file;
+    return nullptr;
+}
+
+// The track's sample, read from its file the first time it is wanted.
+SAMPLE* loaded_sample(MusicTrack track) {
+    const int i = index_of(track);
+    const char* file = file_of(track);
+    if (!music_samples[i] && !load_tried[i] && file) music_samples[i] = load_sample(resolve_data_path(file).c_str());
+    load_tried[i] = true;
+    return music_samples[i];
+}
+
+// The playing track starts sounding once it can be heard: only then is its
+// file read, so a run without sound, or with the music turned off, never
+// reads one. It starts from its beginning and loops.
+void sound_playing_track() {
+    if (sounding || music.playing == MusicTrack::none || !sound_present || settings.music_volume <= 0) return;
+    SAMPLE* sample = loaded_sample(music.playing);
+    if (!sample) return;
+    play_sample(sample, 0, CENTRE, AS_RECORDED, 1);
+    sounding = true;
+}
 
 void start_track(MusicTrack track) {
     music.playing = track;
     music.fade = 0;
     if (track == MusicTrack::none) return;
     music.starts += 1;
-    if (sound_present && sample_of(track)) play_sample(sample_of(track), 0, CENTRE, AS_RECORDED, 1);
+    sound_playing_track();
 }
 
 void stop_track() {
-    if (music.playing != MusicTrack::none && sound_present && sample_of(music.playing))
-        stop_sample(sample_of(music.playing));
+    if (sounding && sound_present && music_samples[index_of(music.playing)])
+        stop_sample(music_samples[index_of(music.playing)]);
+    sounding = false;
 }
 
 }  // namespace
@@ -98,15 +129,13 @@ void update_music() {
         stop_track();
         start_track(wanted);
     }
-    if (music.playing != MusicTrack::none && sound_present && sample_of(music.playing))
-        adjust_sample(sample_of(music.playing), music_loudness(), CENTRE, AS_RECORDED, 1);
+    sound_playing_track();
+    if (sounding && sound_present)
+        adjust_sample(music_samples[index_of(music.playing)], music_loudness(), CENTRE, AS_RECORDED, 1);
 }
 
 void load_music() {
-    for (const TrackFile& f : TRACK_FILES) {
-        SAMPLE*& slot = music_samples[index_of(f.track)];
-        if (!slot) slot = load_sample(resolve_data_path(f.file).c_str());
-    }
+    for (const TrackFile& f : TRACK_FILES) loaded_sample(f.track);
 }
 
 void reset_music() {
@@ -120,4 +149,5 @@ void free_music() {
         if (s) destroy_sample(s);
         s = nullptr;
     }
+    for (bool& tried : load_tried) tried = false;
 }

@@ -23,7 +23,7 @@ struct MusicPlayer {
 };
 
 extern MusicPlayer music;
-extern SAMPLE* music_samples[MUSIC_TRACK_COUNT];  // music/<track>.wav, null for none
+extern SAMPLE* music_samples[MUSIC_TRACK_COUNT];  // music/<track>.wav once read, null for none
 
 // The level track a level file names ("castle" -> castle); none for a name
 // that is no level track (the title's music is not one).
@@ -47,8 +47,10 @@ void update_music();
 // The loudness 0-255 the playing track has at this fade and music volume.
 int music_loudness();
 
-// Loads the music files that are not loaded yet (a missing one stays
-// silent); frees them all. Both are safe to call more than once.
+// A track's file is read when the track first sounds (never headless, nor
+// while the music volume is 0). load_music reads every file not read yet at
+// once (a missing one stays silent); free_music frees them all and forgets
+// which were read. Both are safe to call more than once.
 void load_music();
 void free_music();
 // Stops whatever plays and forgets the state (tests, shutdown).

@@ -225,7 +225,7 @@ struct MapReader {
     void background_line(const Line& line) {
         if (cursor == 0)
             cursor = find_or_add(m.backgrounds, background_numbers, record_number, MAP_LIMITS.backgrounds,
-                                 [this](Background& made) { load_background_image(made, path); });
+                                 [](Background&) {});
         if (cursor == 0) return over_limit(told_backgrounds, MAP_LIMITS.backgrounds, "backgrounds");
         Background& b = m.backgrounds[cursor - 1];
         for (const FlagKey& k : BACKGROUND_LOOP_KEYS) {
@@ -240,7 +240,6 @@ struct MapReader {
         }
         if (line.starts_with(BACKGROUND_IMAGE_KEY)) {
             b.name = line.quoted();
-            load_background_image(b, path);
             return;
         }
         for (const NumberKey<Background>& k : BACKGROUND_NUMBER_KEYS)
@@ -337,6 +336,10 @@ struct MapReader {
             reject();
             return false;
         }
+        // Each background's picture is read once, by its last name, after
+        // the block: a record that names its own is never given the default
+        // first.
+        for (Background& b : m.backgrounds) load_background_image(b, path);
         return true;
     }
 };

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "game/level_flow.h"
 #include "records/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
 #include "tests/common/test_support.h"
+#include "shell/platform.h"
 #include "shell/settings.h"
 #include "tests/game/flow_fixture.h"
 
@@ -175,6 +177,25 @@ TEST_F(MusicTest, TheMusicVolumeScalesTheLoudness) {
         settings.music_volume = c.volume;
         EXPECT_EQ(music_loudness(), c.loudness) << c.volume;
     }
+}
+
+// A run without sound keeps the music's state but never reads a track's
+// file: going to the title and playing through the looks loads none.
+TEST_F(MusicTest, WithoutSoundNoTrackIsRead) {
+    free_music();
+    ASSERT_FALSE(sound_present);
+    exit_to_title();
+    for (const char* look : {"meadow", "cave", "castle"}) {
+        game.state = STATE_TITLE;
+        ticks(MUSIC_FADE_TICKS + 1);
+        level.music = look;
+        choose_level_music();
+        game.state = STATE_PLAYING;
+        ticks(2 * MUSIC_FADE_TICKS + 2);
+        EXPECT_EQ(std::string(track_name(music.playing)), look);
+        EXPECT_EQ(music.fade, MUSIC_FADE_TICKS);
+    }
+    for (SAMPLE* s : music_samples) EXPECT_EQ(s, nullptr);
 }
 
 TEST_F(MusicTest, ShippedTracksAreLoopsOfTwentyToFortySeconds) {
