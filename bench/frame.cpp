@@ -29,6 +29,7 @@
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
 #include "hud/banners.h"
+#include "hud/hud.h"
 #include "level/map.h"
 #include "map/map_draw.h"
 #include "shell/platform.h"
@@ -76,6 +77,8 @@ void enter_busy_level() {
     load_level("level_1.lv2");
     game.state = STATE_PLAYING;
     game.intro_countdown = 0;
+    // The HUD in place, as in play (a level loads with it slid out).
+    hud_slide_left = hud_slide_sides = 0;
     game.jewels = 42;
     game.chain_shown = 3;
     game.chain_banner_timer = 100;
@@ -99,6 +102,22 @@ void BM_Baseline_ClearAndBlit(benchmark::State& state) {
     destroy_bitmap(target);
 }
 BENCHMARK(BM_Baseline_ClearAndBlit)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn as it was before our own sprite copies and panel
+// shade: every tile, icon and background through Allegro's draw_sprite and
+// masked_blit, the panels through its multiply blender, over a frame
+// cleared to the sky first.
+void BM_Baseline_FrameBusyLevelAllegroSprites(benchmark::State& state) {
+    enter_busy_level();
+    own_sprite_drawing = false;
+    for (auto _ : state) {
+        clear_to_color(draw_buffer, makecol(212, 242, 250));
+        draw_frame();
+        benchmark::DoNotOptimize(draw_buffer->line[0][0]);
+    }
+    own_sprite_drawing = true;
+}
+BENCHMARK(BM_Baseline_FrameBusyLevelAllegroSprites)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameBusyLevel(benchmark::State& state) {
     enter_busy_level();

@@ -4,7 +4,8 @@
 // bottom message line and the ramp overlay.
 #include <allegro.h>
 
-// Composes the frame on draw_buffer.
+// Composes the frame on draw_buffer, covering every pixel of it (the map's
+// colour where nothing else is drawn): nothing needs clearing first.
 void draw_frame();
 
 // One background image at (x, y) shifted by the view times `rate` (0 pins it

@@ -7,7 +7,9 @@
 #include "records/resources.h"
 #include "hud/banners.h"
 #include "shell/input.h"
+#include "map/map_draw.h"
 #include "shell/platform.h"
+#include "support/blend.h"
 
 float hud_slide_left = 0;
 float hud_slide_sides = 0;
@@ -47,8 +49,13 @@ constexpr int PANEL_SHADE = 127;
 
 void background(BITMAP* image, int x, int y) {
     if (!image) return;
+    if (own_sprite_drawing && multiply_sprite16(image, draw_buffer, x, y, PANEL_SHADE)) return;
     set_multiply_blender(255, 255, 255, PANEL_SHADE);
     draw_trans_sprite(draw_buffer, image, x, y);
+}
+
+void icon(BITMAP* image, int x, int y) {
+    if (image) draw_tile(image, draw_buffer, x, y);
 }
 
 int icon_width(BITMAP* icon) { return icon ? icon->w : 0; }
@@ -58,10 +65,10 @@ void counter_text(int x, int y, int count) {
 }
 
 // One row of the staircase: background, icon and "x%d" count, from left x.
-void counter_row(int x, int bg_y, int icon_y, int text_y, BITMAP* icon, int count) {
+void counter_row(int x, int bg_y, int icon_y, int text_y, BITMAP* picture, int count) {
     background(stat_bground_image, x + 256, bg_y);
-    if (icon) draw_sprite(draw_buffer, icon, x + 260 + (count < 10 ? SMALL_COUNT_NUDGE : 0), icon_y);
-    counter_text(icon_width(icon) + x + 274, text_y, count);
+    icon(picture, x + 260 + (count < 10 ? SMALL_COUNT_NUDGE : 0), icon_y);
+    counter_text(icon_width(picture) + x + 274, text_y, count);
 }
 
 }  // namespace
@@ -80,14 +87,14 @@ void draw_hud() {
     if (stat_hearts_image && player.max_health > 0) {
         const int full = stat_hearts_image->w;
         const int w = std::min(full, static_cast<int>(full * player.health / player.max_health));
-        if (w > 0) masked_blit(stat_hearts_image, draw_buffer, 0, 0, l + 73, 9, w, stat_hearts_image->h);
+        if (w > 0 && !(own_sprite_drawing && sprite_copy16(stat_hearts_image, draw_buffer, l + 73, 9, w)))
+            masked_blit(stat_hearts_image, draw_buffer, 0, 0, l + 73, 9, w, stat_hearts_image->h);
     }
 
     // Lives.
     const int s = -static_cast<int>(hud_slide_sides);
     background(stat_bground_image, s + 12, 10);
-    if (life_icon_image)
-        draw_sprite(draw_buffer, life_icon_image, s + 16 + (game.lives < 10 ? SMALL_COUNT_NUDGE : 0), 7);
+    icon(life_icon_image, s + 16 + (game.lives < 10 ? SMALL_COUNT_NUDGE : 0), 7);
     counter_text(icon_width(life_icon_image) + s + 30, 9, game.lives);
 
     // The staircase on the right: the stack moves left for each key row.

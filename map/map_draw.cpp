@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "actors/camera.h"
 #include "level/map.h"
 #include "map/tiles.h"
 #include "shell/platform.h"
+#include "support/blend.h"
+
+bool own_sprite_drawing = true;
 
 namespace {
 
@@ -81,13 +80,13 @@ void draw_layer(int layer) {
             const int sx = TILE_SIZE * x - cx;
             const uint16_t code = layer == 1 ? cell.layer1 : layer == 2 ? cell.layer2 : cell.layer3;
             if (code != 0) {
-                if (BITMAP* pic = tile_picture(code)) draw_sprite(bmp, pic, sx, sy);
+                if (BITMAP* pic = tile_picture(code)) draw_tile(pic, bmp, sx, sy);
             }
             if (layer == 3 && cell.boundary == CODE_DESTRUCTIBLE && tile_set.destructible)
-                draw_sprite(bmp, tile_set.destructible, sx, sy);
+                draw_tile(tile_set.destructible, bmp, sx, sy);
             if (layer == 2) {
                 int up = 0;
-                if (BITMAP* pic = switch_picture_for(cell.boundary, up)) draw_sprite(bmp, pic, sx, sy - up);
+                if (BITMAP* pic = switch_picture_for(cell.boundary, up)) draw_tile(pic, bmp, sx, sy - up);
             }
         }
     }
@@ -95,32 +94,9 @@ void draw_layer(int layer) {
 
 void masked_copy(BITMAP* image, BITMAP* target, int x, int y) {
     if (!image || !target) return;
-    if (!is_memory_bitmap(image) || !is_memory_bitmap(target) || bitmap_color_depth(image) != 16 ||
-        bitmap_color_depth(target) != 16) {
-        masked_blit(image, target, 0, 0, x, y, image->w, image->h);
-        return;
-    }
-    // The part of the image inside the target's clipping rectangle.
-    const int left = std::max(x, target->cl), right = std::min(x + image->w, target->cr);
-    const int top = std::max(y, target->ct), bottom = std::min(y + image->h, target->cb);
-    if (left >= right || top >= bottom) return;
-    const int width = right - left;
-    const uint16_t mask = static_cast<uint16_t>(MASK_COLOR_16);
-    for (int row = top; row < bottom; ++row) {
-        const uint16_t* from = reinterpret_cast<const uint16_t*>(image->line[row - y]) + (left - x);
-        uint16_t* to = reinterpret_cast<uint16_t*>(target->line[row]) + left;
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128i masks = _mm_set1_epi16(static_cast<short>(mask));
-        for (; i + 8 <= width; i += 8) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-            const __m128i hole = _mm_cmpeq_epi16(s, masks);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                             _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, s)));
-        }
-#endif
-        for (; i < width; ++i)
-            if (from[i] != mask) to[i] = from[i];
-    }
+    if (!sprite_copy16(image, target, x, y)) masked_blit(image, target, 0, 0, x, y, image->w, image->h);
+}
+
+void draw_tile(BITMAP* image, BITMAP* target, int x, int y) {
+    if (!(own_sprite_drawing && sprite_copy16(image, target, x, y))) draw_sprite(target, image, x, y);
 }

@@ -13,3 +13,12 @@ void draw_layer(int layer);
 // pixels as masked_blit, eight at a time for 16-bit memory bitmaps (the
 // backgrounds cover the screen up to three times a frame).
 void masked_copy(BITMAP* image, BITMAP* target, int x, int y);
+
+// draw_sprite's pixels for a tile (or any sprite): through our own masked
+// copy for 16-bit memory bitmaps, Allegro's draw_sprite for any other.
+void draw_tile(BITMAP* image, BITMAP* target, int x, int y);
+
+// The frame's tiles, icons and HUD panels through our own copies and shade
+// (on by default); off, through Allegro's, as the tests and benchmarks that
+// compare the two draw them.
+extern bool own_sprite_drawing;

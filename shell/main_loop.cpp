@@ -99,7 +99,9 @@ void present_frame() {
         if (after_frame_function) after_frame_function();
         return;
     }
-    clear_to_color(draw_buffer, makecol(SKY_RED, SKY_GREEN, SKY_BLUE));
+    // The game's frame covers the whole buffer itself (its map colour first);
+    // any other is drawn over the sky.
+    if (frame_function != draw_frame) clear_to_color(draw_buffer, makecol(SKY_RED, SKY_GREEN, SKY_BLUE));
     if (frame_function) frame_function();
     if (after_frame_function) after_frame_function();
     present_draw_buffer();

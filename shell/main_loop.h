@@ -25,8 +25,9 @@ extern void (*after_frame_function)();
 // (they collapse into a single tick: the game slows down, never catches up).
 bool take_pending_tick();
 
-// Swaps the pages when page flipping, clears the frame to the sky colour,
-// composes it, runs after_frame_function and shows it.
+// Swaps the pages when page flipping, clears the frame to the sky colour
+// (but for the game's own frame, which covers it all), composes it, runs
+// after_frame_function and shows it.
 void present_frame();
 
 // Whether the frame after `tick` is drawn: always with a display; headless

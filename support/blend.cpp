@@ -9,6 +9,7 @@
 // (and the same with 256 for 32-bit pixels).
 #include "support/blend.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -463,4 +464,136 @@ void blend_rect(BITMAP* bmp, int x, int y, int width, int height, int colour, in
     for_each_line<uint16_t>(nullptr, bmp, c, [&](const uint16_t*, const uint16_t* d, uint16_t* out) {
         rect_line16(d, out, c.w, cr, cg, cb, 32 - f, L);
     });
+}
+
+namespace {
+
+// Clips a w x h area placed at (x, y) against a bitmap's clip rectangle, as
+// Allegro's sprite drawing does.
+bool clip_to_rect(const BITMAP* bmp, int x, int y, int w, int h, Clip& c) {
+    c = {0, 0, x, y, w, h};
+    if (c.dx < bmp->cl) {
+        c.sx = bmp->cl - c.dx;
+        c.w -= c.sx;
+        c.dx = bmp->cl;
+    }
+    if (c.dy < bmp->ct) {
+        c.sy = bmp->ct - c.dy;
+        c.h -= c.sy;
+        c.dy = bmp->ct;
+    }
+    if (c.w > bmp->cr - c.dx) c.w = bmp->cr - c.dx;
+    if (c.h > bmp->cb - c.dy) c.h = bmp->cb - c.dy;
+    return c.w > 0 && c.h > 0;
+}
+
+bool both_memory16(BITMAP* src, BITMAP* dst) {
+    return src && dst && is_memory_bitmap(src) && is_memory_bitmap(dst) && bitmap_color_depth(src) == 16 &&
+           bitmap_color_depth(dst) == 16;
+}
+
+void masked_line16(const uint16_t* from, uint16_t* to, int width) {
+    const uint16_t mask = static_cast<uint16_t>(MASK_COLOR_16);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i masks = _mm_set1_epi16(static_cast<short>(mask));
+    for (; i + 8 <= width; i += 8) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i hole = _mm_cmpeq_epi16(s, masks);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(hole, d), _mm_andnot_si128(hole, s)));
+    }
+#endif
+    for (; i < width; ++i)
+        if (from[i] != mask) to[i] = from[i];
+}
+
+// Allegro's multiply blender at strength 127 to 134 on one 16-bit pixel:
+// its 8-bit components (5 and 6 bits widened by repeating their top bits)
+// multiplied and cut back to 5 and 6 bits, then its translucency at
+// 16/32, which for these packed pixels is exactly the mean, component by
+// component, of that product and the destination.
+inline int widen5(int v) { return (v << 3) | (v >> 2); }
+inline int widen6(int v) { return (v << 2) | (v >> 4); }
+
+inline uint16_t multiply_half_pixel16(uint16_t s, uint16_t d) {
+    const int sr = s >> 11, sg = (s >> 5) & 0x3F, sb = s & 0x1F;
+    const int dr = d >> 11, dg = (d >> 5) & 0x3F, db = d & 0x1F;
+    const int xr = (widen5(sr) * widen5(dr)) >> 11;
+    const int xg = (widen6(sg) * widen6(dg)) >> 10;
+    const int xb = (widen5(sb) * widen5(db)) >> 11;
+    return static_cast<uint16_t>((((xr + dr) >> 1) << 11) | (((xg + dg) >> 1) << 5) | ((xb + db) >> 1));
+}
+
+void multiply_half_line16(const uint16_t* s, uint16_t* d, int n) {
+    const uint16_t mask = static_cast<uint16_t>(MASK_COLOR_16);
+    int i = 0;
+#if defined(__SSE2__)
+    if (blend_use_vectors) {
+        const __m128i low5 = _mm_set1_epi16(0x1F);
+        const __m128i low6 = _mm_set1_epi16(0x3F);
+        const __m128i masks = _mm_set1_epi16(static_cast<short>(mask));
+        auto w5 = [](__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); };
+        auto w6 = [](__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 2), _mm_srli_epi16(v, 4)); };
+        for (; i + 8 <= n; i += 8) {
+            const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i vd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i sr = _mm_srli_epi16(vs, 11), dr = _mm_srli_epi16(vd, 11);
+            const __m128i sg = _mm_and_si128(_mm_srli_epi16(vs, 5), low6), dg = _mm_and_si128(_mm_srli_epi16(vd, 5), low6);
+            const __m128i sb = _mm_and_si128(vs, low5), db = _mm_and_si128(vd, low5);
+            // Products of two 8-bit components fit the unsigned 16-bit lanes.
+            const __m128i xr = _mm_srli_epi16(_mm_mullo_epi16(w5(sr), w5(dr)), 11);
+            const __m128i xg = _mm_srli_epi16(_mm_mullo_epi16(w6(sg), w6(dg)), 10);
+            const __m128i xb = _mm_srli_epi16(_mm_mullo_epi16(w5(sb), w5(db)), 11);
+            const __m128i r = _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(xr, dr), 1), 11);
+            const __m128i g = _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(xg, dg), 1), 5);
+            const __m128i b = _mm_srli_epi16(_mm_add_epi16(xb, db), 1);
+            const __m128i blended = _mm_or_si128(_mm_or_si128(r, g), b);
+            const __m128i keep = _mm_cmpeq_epi16(vs, masks);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_or_si128(_mm_and_si128(keep, vd), _mm_andnot_si128(keep, blended)));
+        }
+    }
+#endif
+    for (; i < n; i++)
+        if (s[i] != mask) d[i] = multiply_half_pixel16(s[i], d[i]);
+}
+
+// Allegro widens components by repeating their top bits; a build of it that
+// did otherwise is left to draw its own.
+bool widening_as_allegro() {
+    static const bool same = [] {
+        for (int v = 0; v < 32; ++v)
+            if (_rgb_scale_5[v] != widen5(v)) return false;
+        for (int v = 0; v < 64; ++v)
+            if (_rgb_scale_6[v] != widen6(v)) return false;
+        return true;
+    }();
+    return same;
+}
+
+}  // namespace
+
+bool sprite_copy16(BITMAP* src, BITMAP* dst, int x, int y, int width) {
+    if (!both_memory16(src, dst)) return false;
+    Clip c;
+    if (!clip_to_rect(dst, x, y, width < 0 ? src->w : std::min(width, src->w), src->h, c)) return true;
+    for (int row = 0; row < c.h; ++row)
+        masked_line16(reinterpret_cast<const uint16_t*>(src->line[c.sy + row]) + c.sx,
+                      reinterpret_cast<uint16_t*>(dst->line[c.dy + row]) + c.dx, c.w);
+    return true;
+}
+
+bool multiply_sprite16(BITMAP* src, BITMAP* dst, int x, int y, int alpha) {
+    if (!both_memory16(src, dst) || (alpha + 1) / 8 != 16 || !widening_as_allegro()) return false;
+    // Green in the middle six bits; red and blue, five bits each, may sit
+    // either way round (the shade treats them alike).
+    if (makecol16(0, 255, 0) != 0x07E0 || (makecol16(255, 0, 0) | makecol16(0, 0, 255)) != 0xF81F) return false;
+    Clip c;
+    if (!clip_to_rect(dst, x, y, src->w, src->h, c)) return true;
+    for (int row = 0; row < c.h; ++row)
+        multiply_half_line16(reinterpret_cast<const uint16_t*>(src->line[c.sy + row]) + c.sx,
+                             reinterpret_cast<uint16_t*>(dst->line[c.dy + row]) + c.dx, c.w);
+    return true;
 }

@@ -17,3 +17,16 @@ extern bool blend_use_vectors;
 // The wider AVX2 loops, used when the processor has them and vectors are
 // on; off, the SSE2 loops do the work. Identical results again.
 extern bool blend_use_avx2;
+
+// Draws all of src (its left `width` columns when width >= 0) at (x, y) of
+// dst, clipped to dst's clip rectangle, and leaves out source pixels of the
+// mask colour: exactly what draw_sprite and masked_blit give, for two 16-bit
+// memory bitmaps. For any other pair it draws nothing and returns false, so
+// the caller uses Allegro's own.
+bool sprite_copy16(BITMAP* src, BITMAP* dst, int x, int y, int width = -1);
+
+// What set_multiply_blender(255, 255, 255, alpha) and draw_trans_sprite
+// give, pixel for pixel, for two 16-bit memory bitmaps and alpha 127 to 134
+// (half strength: each pixel the mean of the destination and the product of
+// both). For anything else it draws nothing and returns false.
+bool multiply_sprite16(BITMAP* src, BITMAP* dst, int x, int y, int alpha);

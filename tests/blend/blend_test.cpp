@@ -270,4 +270,74 @@ TEST_F(Blend, ClippingUsesTheWholeBitmap) {
     }
 }
 
+// Our own sprite copy and panel shade stand in for Allegro's draw_sprite,
+// masked_blit and multiply blender: on every component pair, the mask
+// colour, and random pictures placed half outside a clip rectangle, they
+// leave exactly Allegro's pixels, with the vector loops and without.
+TEST_F(Blend, OwnSpriteCopyAndShadeGiveAllegrosPixels) {
+    constexpr int W = 80, H = 72;
+    BitmapPtr src(create_bitmap_ex(16, 64, 64)), base(create_bitmap_ex(16, W, H));
+    BitmapPtr ours(create_bitmap_ex(16, W, H)), theirs(create_bitmap_ex(16, W, H));
+    std::mt19937 rng(7);
+    auto expect_same = [&](const std::string& what) {
+        for (int yy = 0; yy < H; yy++)
+            for (int xx = 0; xx < W; xx++)
+                ASSERT_EQ(getpixel(ours.get(), xx, yy), getpixel(theirs.get(), xx, yy)) << what << " at " << xx << ","
+                                                                                         << yy;
+    };
+    for (const Mode& m : kModes) {
+        use(m);
+        for (int round = 0; round < 6; round++) {
+            // Round 0 meets every component pair: the source's components run
+            // along x, the destination's along y; later rounds are random.
+            for (int yy = 0; yy < 64; yy++)
+                for (int xx = 0; xx < 64; xx++) {
+                    const int s = round == 0 ? (xx % 32) << 11 | xx << 5 | (63 - xx) % 32
+                                             : (rng() % 6 == 0 ? 0xF81F : static_cast<int>(rng() & 0xFFFF));
+                    putpixel(src.get(), xx, yy, s);
+                }
+            for (int yy = 0; yy < H; yy++)
+                for (int xx = 0; xx < W; xx++)
+                    putpixel(base.get(), xx, yy,
+                             round == 0 ? (yy % 32) << 11 | (yy % 64) << 5 | (yy * 7) % 32
+                                        : static_cast<int>(rng() & 0xFFFF));
+            const int x = round == 0 ? 0 : static_cast<int>(rng() % 100) - 40;
+            const int y = round == 0 ? 0 : static_cast<int>(rng() % 100) - 40;
+            const int width = round < 2 ? -1 : static_cast<int>(rng() % 70);
+            const std::string where = std::string(m.name) + ", round " + std::to_string(round) + " at " +
+                                      std::to_string(x) + "," + std::to_string(y);
+            for (BITMAP* b : {ours.get(), theirs.get()}) {
+                blit(base.get(), b, 0, 0, 0, 0, W, H);
+                if (round > 0) set_clip_rect(b, 6, 4, W - 9, H - 5);
+            }
+
+            ASSERT_TRUE(sprite_copy16(src.get(), ours.get(), x, y));
+            draw_sprite(theirs.get(), src.get(), x, y);
+            expect_same(where + ": copy against draw_sprite");
+            blit(base.get(), ours.get(), 0, 0, 0, 0, W, H);
+            blit(base.get(), theirs.get(), 0, 0, 0, 0, W, H);
+            ASSERT_TRUE(sprite_copy16(src.get(), ours.get(), x, y, width));
+            masked_blit(src.get(), theirs.get(), 0, 0, x, y, width < 0 ? 64 : width, 64);
+            expect_same(where + ": copy of " + std::to_string(width) + " columns against masked_blit");
+
+            for (int alpha : {127, 130, 134}) {
+                blit(base.get(), ours.get(), 0, 0, 0, 0, W, H);
+                blit(base.get(), theirs.get(), 0, 0, 0, 0, W, H);
+                ASSERT_TRUE(multiply_sprite16(src.get(), ours.get(), x, y, alpha));
+                set_multiply_blender(255, 255, 255, alpha);
+                draw_trans_sprite(theirs.get(), src.get(), x, y);
+                expect_same(where + ": shade at " + std::to_string(alpha) + " against the multiply blender");
+            }
+            for (BITMAP* b : {ours.get(), theirs.get()}) set_clip_rect(b, 0, 0, W - 1, H - 1);
+        }
+    }
+    // Other strengths and depths are left to Allegro.
+    BitmapPtr deep(create_bitmap_ex(32, 8, 8));
+    EXPECT_FALSE(multiply_sprite16(src.get(), ours.get(), 0, 0, 126));
+    EXPECT_FALSE(multiply_sprite16(src.get(), ours.get(), 0, 0, 255));
+    EXPECT_FALSE(multiply_sprite16(deep.get(), ours.get(), 0, 0, 127));
+    EXPECT_FALSE(sprite_copy16(deep.get(), ours.get(), 0, 0));
+    EXPECT_FALSE(sprite_copy16(src.get(), deep.get(), 0, 0));
+}
+
 }  // namespace
