@@ -160,7 +160,9 @@ void update_player() {
         if (p.vx > 0) p.vx = 0;
     }
 
-    if (!(p.ducking && p.on_ground)) {
+    // A bear ducking on the ground stands still, unless a low ceiling keeps
+    // it ducked: then it crawls, so it can always get out from under.
+    if (!(p.ducking && p.on_ground) || p.kept_ducked) {
         if (p.direction == DIRECTION_LEFT && p.vx > -p.max_speed) {
             p.vx -= p.acceleration;
             if (p.vx < -p.max_speed) p.vx = -p.max_speed;

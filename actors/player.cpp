@@ -83,6 +83,7 @@ void jump_off_ladder() {
 }
 
 void duck() {
+    player.kept_ducked = false;
     if (!player.ducking) {
         player.height = PLAYER_HEIGHT - PLAYER_DUCK_DROP;
         player.y += PLAYER_DUCK_DROP;
@@ -90,12 +91,31 @@ void duck() {
     player.ducking = true;
 }
 
+bool room_to_stand() {
+    // The rows the standing box adds above the ducked one, probed the way a
+    // rising bear meets a ceiling: the duck's drop is less than a cell, so
+    // its top and bottom rows see every cell it reaches into.
+    const int top = to_px(player.y) - PLAYER_DUCK_DROP;
+    const int rows[2] = {top, to_px(player.y) - 1};
+    for (int row : rows)
+        for (int i = 0; i < player.width; ++i)
+            if (solid_bottom(boundary_at(to_px(player.x + 1) + i, row))) return false;
+    return true;
+}
+
 void stand_up() {
+    // A bear never stands up into a ceiling: it stays ducked until there is
+    // room above it.
+    if (player.ducking && !room_to_stand()) {
+        player.kept_ducked = true;
+        return;
+    }
     if (player.ducking) {
         player.height += PLAYER_DUCK_DROP;
         player.y -= PLAYER_DUCK_DROP;
     }
     player.ducking = false;
+    player.kept_ducked = false;
 }
 
 void grab_ladder(int column_x) {

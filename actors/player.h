@@ -35,6 +35,9 @@ struct Player {
     float air_friction = 0.0f;
     float ground_friction = 0.075f;
     bool ducking = false;
+    // Ducked because a ceiling is too low to stand under, not because down
+    // is held: the bear then crawls instead of standing still.
+    bool kept_ducked = false;
     bool has_gun = false;
     bool facing_right = true;
     bool on_ground = false;
@@ -93,7 +96,9 @@ void try_jump();
 void release_jump();
 void jump_off_ladder();
 void duck();
-void stand_up();
+void stand_up();  // stays ducked while a ceiling is in the way (see room_to_stand)
+// Whether the cells above a ducked bear leave room for its standing box.
+bool room_to_stand();
 void grab_ladder(int column_x);
 void leave_ladder();
 // With invincibility on, a hit still throws the bear back and makes it

@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int32_t UNPLAYABLE_RED = (255 << 16) | (96 << 8) | 64;
+
 // The world entry of the level now in play: the entry the world already
 // points at when it names this file (a file listed twice keeps its place),
 // else the first entry naming it, else -1 for a level outside the world.
@@ -116,6 +118,31 @@ int restart_level() {
     return 1;
 }
 
+int restart_after_death() {
+    // Only a death in the intro counts: there the player's keys cannot reach
+    // the bear (nor pause the game), so a level that kills it there again and
+    // again would go on for ever.
+    if (game.state != STATE_INTRO) {
+        game.deaths_before_play = 0;
+        return restart_level();
+    }
+    game.deaths_before_play += 1;
+    if (game.deaths_before_play < DEATHS_BEFORE_GIVING_UP) return restart_level();
+    game.deaths_before_play = 0;
+    const std::string text = "the level \"" + printable_utf8(game.current_level_name) +
+                             "\" cannot be played: the bear dies before it can move";
+    if (game.level_from_command_line) {
+        show_alert(text);
+        game.unplayable_level_stop = true;
+        quit_requested = true;
+        return 1;
+    }
+    message_box("%s", text.c_str());
+    exit_to_title();
+    show_message(text, UNPLAYABLE_RED);
+    return 1;
+}
+
 void exit_to_title() {
     clear_map_effects();
     load_catalogue();
@@ -123,7 +150,9 @@ void exit_to_title() {
 
     read_world(WORLD_FILE);
     game.current_level_name = game.title_level_name;
+    game.loading_title = true;
     load_level(game.current_level_name);
+    game.loading_title = false;
     game.state = STATE_TITLE;
 }
 

@@ -14,6 +14,14 @@ int load_level(const std::string& name);
 // more, back to the title (returns non-zero).
 int restart_level();
 
+// After the bear died: restart_level, unless the level killed the bear
+// DEATHS_BEFORE_GIVING_UP times in a row in its intro, before the player's
+// input could reach it. Such a level cannot be played: a message says so and
+// the game goes back to the title, or ends (exit status 2) when the level was
+// named on the command line. Non-zero when the level was not restarted.
+constexpr int32_t DEATHS_BEFORE_GIVING_UP = 3;
+int restart_after_death();
+
 // Back to the title, and the game's start: every picture, sound and the font
 // loaded anew (the map's sparkles, which point at the old pictures, go
 // first), the HUD slides in again, the music, the world and the title level

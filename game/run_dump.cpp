@@ -1,5 +1,7 @@
 #include "game/run_dump.h"
 
+#include <algorithm>
+
 #include "actors/camera.h"
 #include "actors/player.h"
 #include "game/campaign.h"
@@ -8,12 +10,34 @@
 #include "gameplay/enemies.h"
 #include "gameplay/triggers.h"
 #include "level/level.h"
+#include "map/tiles.h"
 #include "shell/platform.h"
 
 namespace {
 
 void int_line(FILE* out, const char* name, long long value) { std::fprintf(out, "%s %lld\n", name, value); }
 void float_line(FILE* out, const char* name, float value) { std::fprintf(out, "%s %.3f\n", name, value); }
+
+// A cell solid on every side, as a wall or a block is.
+bool solid_cell(int x, int y) {
+    const int32_t code = boundary_at(x, y);
+    return solid_top(code) && solid_bottom(code) && solid_left(code) && solid_right(code);
+}
+
+// Whether a point well inside the bear's box (two pixels in from each side)
+// lies in a solid cell: touching a wall is fine, being in one is a fault.
+bool bear_inside_solid() {
+    const int left = player_left() + 2, right = player_right() - 2;
+    const int top = player_top() + 2, bottom = player_bottom() - 2;
+    for (int y = top;; y = std::min(y + TILE_SIZE / 2, bottom)) {
+        for (int x = left;; x = std::min(x + TILE_SIZE / 2, right)) {
+            if (solid_cell(x, y)) return true;
+            if (x >= right) break;
+        }
+        if (y >= bottom) break;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -69,7 +93,9 @@ void write_run_dump(FILE* out, int64_t tick) {
 
 void write_trace_line(FILE* out, int64_t tick) {
     if (!out) return;
-    std::fprintf(out, "%6lld state %d map %d lives %d x %8.2f y %8.2f vx %5.2f vy %5.2f ground %d time %d score %d\n",
+    std::fprintf(out,
+                 "%6lld state %d map %d lives %d x %8.2f y %8.2f vx %5.2f vy %5.2f ground %d time %d score %d "
+                 "in_wall %d\n",
                  static_cast<long long>(tick), game.state, level.current_map, game.lives, player.x, player.y, player.vx,
-                 player.vy, player.on_ground ? 1 : 0, game.elapsed_time, game.score);
+                 player.vy, player.on_ground ? 1 : 0, game.elapsed_time, game.score, bear_inside_solid() ? 1 : 0);
 }

@@ -9,5 +9,6 @@
 void write_run_dump(FILE* out, int64_t tick);
 
 // One line of a level author's trace: tick, state, map, lives, the bear's
-// place, speed and footing, the level time and the score.
+// place, speed and footing, the level time, the score, and whether the bear
+// is inside a solid cell ("in_wall 1", which tools/soak.sh watches for).
 void write_trace_line(FILE* out, int64_t tick);

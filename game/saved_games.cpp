@@ -26,7 +26,10 @@ namespace {
 constexpr const char* SAVE_HEADER = "# Pawbrawl saved game";
 // Far more than any world holds; a longer list is not a save of ours.
 constexpr size_t MAX_LEVEL_RECORDS = 1000;
-constexpr int32_t MAX_COUNT = 1000000000;
+// Largest save file read: a thousand records take well under this.
+constexpr off_t SAVE_MAX_BYTES = off_t{1} << 20;
+// Lives, score, jewels and times: the game keeps its counters within this.
+constexpr int32_t MAX_COUNT = PROGRESS_COUNT_MAX;
 constexpr int32_t MESSAGE_RED = (255 << 16) | (96 << 8) | 64;
 
 std::string trim(const std::string& s) {
@@ -242,6 +245,12 @@ SlotInfo read_slot(int slot) {
         info.problem = std::strerror(errno);
         return info;
     }
+    if (S_ISREG(st.st_mode) && st.st_size > SAVE_MAX_BYTES) {
+        // Ours are a few hundred bytes: a larger file is not read at all.
+        info.state = SlotState::Damaged;
+        info.problem = "the file is larger than " + std::to_string(SAVE_MAX_BYTES >> 20) + " MB";
+        return info;
+    }
     std::string text;
     if (!S_ISREG(st.st_mode) || !read_whole_file(path, text)) {
         info.state = SlotState::Damaged;
@@ -303,9 +312,10 @@ bool write_slot(int slot, const Progress& p, std::string* error) {
 Progress current_progress(const Progress& previous) {
     Progress p;
     p.world = world_name();
-    p.lives = game.lives;
-    p.score = game.score;
-    p.jewels = game.jewels + game.jewels_pending;
+    // Every counter within what parse_progress takes back.
+    p.lives = add_within_progress_range(game.lives, 0);
+    p.score = add_within_progress_range(game.score, 0);
+    p.jewels = add_within_progress_range(game.jewels, game.jewels_pending);
     p.assists = active_assists();
     p.levels = previous.levels;
     if (!world.levels.empty()) {
@@ -326,6 +336,7 @@ bool beats_record(int32_t time, const Assists& assists, const LevelRecord& r) {
 }
 
 void record_level(Progress& p, const std::string& file, int32_t time, Medal medal, const Assists& assists) {
+    time = add_within_progress_range(time, 0);
     for (LevelRecord& r : p.levels) {
         if (r.file != file) continue;
         if (beats_record(time, assists, r)) {
@@ -335,7 +346,8 @@ void record_level(Progress& p, const std::string& file, int32_t time, Medal meda
         if (medal > r.medal) r.medal = medal;
         return;
     }
-    p.levels.push_back({file, time, medal, assists});
+    // A list longer than a save may hold would make the whole save unreadable.
+    if (p.levels.size() < MAX_LEVEL_RECORDS) p.levels.push_back({file, time, medal, assists});
 }
 
 void note_level_finished() {

@@ -67,13 +67,16 @@ void scroll_backgrounds() {
     }
 }
 
+// The editor paints and saves the level in play: never the title's, not
+// even in the one tick the title level's load runs before the Title state.
+bool editor_may_act() { return game.state != STATE_TITLE && !game.loading_title; }
+
 void debug_keys() {
     if (fresh_key_press(KEY_F1, game.debug_key_armed)) {
         game.debug_mode = !game.debug_mode;
         game.edit_mode = false;
     }
-    // The editor paints and saves the level in play: never the title's.
-    if (fresh_key_press(KEY_F2, game.edit_key_armed) && game.state != STATE_TITLE) {
+    if (fresh_key_press(KEY_F2, game.edit_key_armed) && editor_may_act()) {
         game.edit_mode = !game.edit_mode;
         game.debug_mode = false;
     }
@@ -203,6 +206,8 @@ void run_tick() {
     rearm_reserved_presses(latches.up != 0, latches.jump != 0);
 
     if (game.state == STATE_PLAYING || (game.state == STATE_FINISHED && game.finish_countdown > 0)) {
+        // The bear got to play: a level it can be steered in is never given up.
+        if (game.state == STATE_PLAYING) game.deaths_before_play = 0;
         play_block(centre_code);
     }
 
@@ -223,14 +228,14 @@ void run_tick() {
         lose_life();
         // With checkpoints on, the bear starts again at the arrival door of
         // the last map it went into, if it went into one.
-        if (!(active_assists().checkpoints && restart_from_checkpoint())) restart_level();
+        if (!(active_assists().checkpoints && restart_from_checkpoint())) restart_after_death();
     }
     if (game.lives < 0) game.lives = 0;
 
     resolve_stomps();
     if (player.on_ground) end_chain();
 
-    if (game.edit_mode && game.state != STATE_TITLE) update_editor();
+    if (game.edit_mode && editor_may_act()) update_editor();
     if (game.state == STATE_INTRO) update_hud_slide();
 
     if (game.state != STATE_PAUSED) {

@@ -4,6 +4,7 @@
 #include "actors/player.h"
 #include "records/game_status.h"
 #include "game/checkpoints.h"
+#include "game/level_flow.h"
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
 #include "gameplay/particles.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* LOADING_PICTURE = "images/ops/loading.gif";
 constexpr int LOADING_MARGIN = 10;
+constexpr int32_t ARRIVAL_MESSAGE_RED = pack_rgb(255, 96, 64);
 
 // The loading picture in the corner while the next map is read.
 void show_loading_picture() {
@@ -117,8 +119,15 @@ int go_through_door(int code) {
     clear_blood();
     splat_marks.clear();
 
-    player.x = static_cast<float>(door.spawn_x);
-    player.y = static_cast<float>(door.spawn_y);
+    // The arrival is kept inside the map entered, so the bear never hangs
+    // outside it.
+    int32_t arrive_x = door.spawn_x, arrive_y = door.spawn_y;
+    if (keep_place_inside_map(current_map, arrive_x, arrive_y))
+        show_message("door " + std::to_string(door.number) + " leads to (" + std::to_string(door.spawn_x) + ", " +
+                         std::to_string(door.spawn_y) + "), outside this map",
+                     ARRIVAL_MESSAGE_RED);
+    player.x = static_cast<float>(arrive_x);
+    player.y = static_cast<float>(arrive_y);
     player.vx = 0;
     player.vy = 0;
     note_arrival_as_ground();

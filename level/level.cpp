@@ -1,11 +1,13 @@
 #include "level/level.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
 #include "level/error_box.h"
 #include "level/file_keys.h"
 #include "level/line_reader.h"
+#include "level/map.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/utf8.h"
@@ -15,6 +17,10 @@ Level level;
 namespace {
 
 enum class Section { none, params, door, switches, enemies, power_ups };
+
+// The pixels of the largest map a level may hold.
+constexpr int32_t LARGEST_MAP_PIXELS_X = MAP_MAX_WIDTH * 16;
+constexpr int32_t LARGEST_MAP_PIXELS_Y = MAP_MAX_HEIGHT * 16;
 
 // Where the number of a [door N] / [switch N] header starts.
 constexpr size_t DOOR_NUMBER_AT = 6;
@@ -131,6 +137,18 @@ struct LevelReader {
         return true;
     }
 
+    // Places of the level-wide part are read before their map: one outside
+    // the largest map there can be is refused here, whichever map it names,
+    // so no sum of pixels made from it can overflow.
+    static bool inside_any_map(int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < LARGEST_MAP_PIXELS_X && y < LARGEST_MAP_PIXELS_Y;
+    }
+    void refuse_place(std::string_view what, int32_t x, int32_t y) {
+        show_alert(source + ": " + printable_utf8(what) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                   ") is outside every map (" + std::to_string(LARGEST_MAP_PIXELS_X) + " x " +
+                   std::to_string(LARGEST_MAP_PIXELS_Y) + " pixels at most); it is left out");
+    }
+
     void enemy_line(const Line& line) {
         if (line.empty()) return;
         int32_t map, x, y;
@@ -138,6 +156,7 @@ struct LevelReader {
         if (!placement(line, map, name, x, y)) return;
         int32_t kind = enemy_kind_from_name(name.data(), name.size());
         if (kind == 0) return;
+        if (!inside_any_map(x, y)) return refuse_place(name, x, y);
         if (!room_for(lv.enemies.size(), LEVEL_LIMITS.enemies, told_enemies, "enemies")) return;
         add_enemy(lv, map, kind, x, y, false);
     }
@@ -149,6 +168,7 @@ struct LevelReader {
         if (!placement(line, map, name, x, y)) return;
         int32_t kind = powerup_kind_from_name(name.data(), name.size());
         if (kind == 0) return;
+        if (!inside_any_map(x, y)) return refuse_place(name, x, y);
         if (!room_for(lv.power_ups.size(), LEVEL_LIMITS.items, told_items, "items")) return;
         PowerUp p;
         p.map = map;
@@ -210,6 +230,17 @@ struct LevelReader {
             }
             if (take_next && !in.next(line)) break;
             content(line);
+        }
+        // A door's arrival outside every map is moved to the nearest place
+        // inside; entering the map then keeps it inside that map.
+        for (Door& d : lv.doors) {
+            if (inside_any_map(d.spawn_x, d.spawn_y)) continue;
+            const int32_t x = d.spawn_x, y = d.spawn_y;
+            d.spawn_x = std::clamp(x, 0, LARGEST_MAP_PIXELS_X - 1);
+            d.spawn_y = std::clamp(y, 0, LARGEST_MAP_PIXELS_Y - 1);
+            show_alert(source + ": door " + std::to_string(d.number) + " leads to (" + std::to_string(x) + ", " +
+                       std::to_string(y) + "), outside every map; it leads to (" + std::to_string(d.spawn_x) + ", " +
+                       std::to_string(d.spawn_y) + ")");
         }
     }
 };

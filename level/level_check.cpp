@@ -24,7 +24,8 @@ struct Report {
     std::string name;
     std::vector<std::string> problems;
 
-    void at(int map, int x, int y, const std::string& what) {
+    // Places are 64-bit: a sum of pixels near 2^31 is reported as it is.
+    void at(int map, int64_t x, int64_t y, const std::string& what) {
         problems.push_back(name + ": map " + std::to_string(map) + " (" + std::to_string(x) + ", " + std::to_string(y) +
                            "): " + what);
     }
@@ -36,18 +37,18 @@ bool blocks_a_body(int32_t code) {
            (code >= TRIGGER_BASE && code <= TRIGGER_SOLID_LAST);
 }
 
-bool inside(const Map& m, int px, int py) {
-    return px >= 0 && py >= 0 && px < m.width * TILE_SIZE && py < m.height * TILE_SIZE;
+bool inside(const Map& m, int64_t px, int64_t py) {
+    return px >= 0 && py >= 0 && px < int64_t{m.width} * TILE_SIZE && py < int64_t{m.height} * TILE_SIZE;
 }
 
-int32_t code_at(const Map& m, int px, int py) {
+int32_t code_at(const Map& m, int64_t px, int64_t py) {
     if (!inside(m, px, py)) return CODE_NONE;
     return m.cells[px / TILE_SIZE][py / TILE_SIZE].boundary;
 }
 
 // Where something of the given size at a pixel place stands wrongly: outside
 // the map, or with its middle in a solid cell. Empty when it stands well.
-std::string misplaced(const Map& m, int cx, int cy) {
+std::string misplaced(const Map& m, int64_t cx, int64_t cy) {
     if (!inside(m, cx, cy)) return "outside the map";
     if (blocks_a_body(code_at(m, cx, cy))) return "inside a wall";
     return "";
@@ -167,7 +168,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
             }
         }
         // The bear's start.
-        const std::string where = misplaced(*m, m->spawn_x + 7, m->spawn_y + 18);
+        const std::string where = misplaced(*m, int64_t{m->spawn_x} + 7, int64_t{m->spawn_y} + 18);
         if (!where.empty()) report.at(n, m->spawn_x / TILE_SIZE, m->spawn_y / TILE_SIZE, "the bear starts " + where);
     }
     if (!goal) report.level("the level has no goal (no cell with code 100)");
@@ -202,7 +203,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
                           ", which does not exist");
             continue;
         }
-        const std::string where = misplaced(*dest, d.spawn_x + 7, d.spawn_y + 18);
+        const std::string where = misplaced(*dest, int64_t{d.spawn_x} + 7, int64_t{d.spawn_y} + 18);
         if (!where.empty())
             report.at(home, hx, hy,
                       "door " + std::to_string(d.number) + " leads to (" + std::to_string(d.spawn_x) + ", " +
@@ -222,7 +223,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         const Map* m = map_of(e.spawn.map);
         const EnemyKindSettings* s = enemy_kind_settings(e.spawn.kind);
         const int w = s ? s->width : 14, h = s ? s->height : 28;
-        const int cx = e.spawn.x + w / 2, cy = e.spawn.y + h / 2;
+        const int64_t cx = int64_t{e.spawn.x} + w / 2, cy = int64_t{e.spawn.y} + h / 2;
         const std::string kind = s ? s->name : "bear";
         if (!m) {
             report.level(kind + " placed on map " + std::to_string(e.spawn.map) + ", which does not exist");
@@ -239,9 +240,9 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
             report.level(kind + " placed on map " + std::to_string(p.map) + ", which does not exist");
             continue;
         }
-        const std::string where = misplaced(*m, static_cast<int>(p.x), static_cast<int>(p.y));
-        if (!where.empty())
-            report.at(p.map, static_cast<int>(p.x) / TILE_SIZE, static_cast<int>(p.y) / TILE_SIZE, kind + " " + where);
+        const int64_t px = static_cast<int64_t>(p.x), py = static_cast<int64_t>(p.y);
+        const std::string where = misplaced(*m, px, py);
+        if (!where.empty()) report.at(p.map, px / TILE_SIZE, py / TILE_SIZE, kind + " " + where);
     }
     return report.problems;
 }

@@ -21,6 +21,9 @@ constexpr size_t CAMERA_NUMBER_AT = 8;
 constexpr size_t RAMP_NUMBER_AT = 6;
 constexpr size_t BACKGROUND_NUMBER_AT = 12;
 
+// Pixels along a cell's side.
+constexpr int32_t CELL_PIXELS = 16;
+
 enum class Section { none, params, tile_index, ignored, camera, ramp, background };
 
 bool size_fits(const Map& m) {
@@ -277,6 +280,33 @@ struct MapReader {
         }
     }
 
+    bool cell_inside(int32_t x, int32_t y) const { return x >= 0 && x < m.width && y >= 0 && y < m.height; }
+
+    // Cells and pixels outside the map are refused here, where they are read:
+    // a ramp that reaches outside is left out, a start outside is moved in.
+    void keep_inside() {
+        const std::string where = "level \"" + printable_utf8(path) + "\", map " + std::to_string(number);
+        const std::string size = std::to_string(m.width) + " x " + std::to_string(m.height);
+        std::vector<Ramp> kept;
+        for (const Ramp& r : m.ramps) {
+            if (cell_inside(r.bottom_x, r.bottom_y) && cell_inside(r.top_x, r.top_y)) {
+                kept.push_back(r);
+                continue;
+            }
+            const bool bottom_out = !cell_inside(r.bottom_x, r.bottom_y);
+            show_alert(where + ", ramp " + std::to_string(r.number) + ": its " + (bottom_out ? "bottom" : "top") +
+                       " cell (" + std::to_string(bottom_out ? r.bottom_x : r.top_x) + ", " +
+                       std::to_string(bottom_out ? r.bottom_y : r.top_y) + ") is outside the " + size +
+                       " cells of the map; the ramp is left out");
+        }
+        m.ramps = std::move(kept);
+        const int32_t x = m.spawn_x, y = m.spawn_y;
+        if (keep_place_inside_map(m, m.spawn_x, m.spawn_y))
+            show_alert(where + ": the bear's start (" + std::to_string(x) + ", " + std::to_string(y) +
+                       ") is outside the map; it starts at (" + std::to_string(m.spawn_x) + ", " +
+                       std::to_string(m.spawn_y) + ")");
+    }
+
     void reject() {
         show_alert("map: map " + std::to_string(number) + " in \"" + path + "\" is " + std::to_string(m.width) + " x " +
                    std::to_string(m.height) + " cells; a map must be 1 to " + std::to_string(MAP_MAX_WIDTH) +
@@ -336,6 +366,7 @@ struct MapReader {
             reject();
             return false;
         }
+        keep_inside();
         // Each background's picture is read once, by its last name, after
         // the block: a record that names its own is never given the default
         // first.
@@ -352,6 +383,16 @@ void set_bg_color(Map& m, int r, int g, int b) {
     b = std::clamp(b, 0, 255);
     m.bg_rgb = (r << 16) | (g << 8) | b;
     m.bg_color = makecol(r, g, b);
+}
+
+bool keep_place_inside_map(const Map& m, int32_t& x, int32_t& y) {
+    const int32_t right = std::max(0, m.width - 1) * CELL_PIXELS;
+    const int32_t bottom = std::max(0, m.height - 1) * CELL_PIXELS;
+    const int32_t in_x = std::clamp(x, 0, right), in_y = std::clamp(y, 0, bottom);
+    const bool moved = in_x != x || in_y != y;
+    x = in_x;
+    y = in_y;
+    return moved;
 }
 
 void bg_color_parts(const Map& m, int& r, int& g, int& b) {

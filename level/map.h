@@ -119,6 +119,12 @@ void bg_color_parts(const Map& map, int& r, int& g, int& b);
 // emptied (background images released), the image paths set back.
 void clear_map(Map& map);
 
+// Moves the pixel place (x, y) of a bear's top-left corner into `map` (x from
+// 0 to the last column's left edge, y likewise); true when it had to move.
+// Starts and door arrivals go through it, so a place far outside the map can
+// neither leave the bear hanging there nor overflow a sum of pixels.
+bool keep_place_inside_map(const Map& map, int32_t& x, int32_t& y);
+
 // Reads block [map N] of a level file (path relative to the program's
 // folder) into `map`. The tile set is not touched: entering a map
 // (enter_map, game/transitions.h) rebuilds it after the read. 1 when the file cannot be opened (error box, map unchanged), else 0; a

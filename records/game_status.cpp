@@ -1,5 +1,7 @@
 #include "records/game_status.h"
 
+#include <algorithm>
+
 #include "shell/platform.h"
 
 GameStatus game;
@@ -33,8 +35,14 @@ void lose_life() {
     game.lives -= 1;
     game.lives_lost += 1;
 }
-void add_life() { game.lives += 1; }
-void add_score(int32_t points) { game.score += points; }
+int32_t add_within_progress_range(int32_t value, int64_t more) {
+    const int64_t sum = static_cast<int64_t>(value) + more;
+    if (sum < 0) return 0;
+    return sum > PROGRESS_COUNT_MAX ? PROGRESS_COUNT_MAX : static_cast<int32_t>(sum);
+}
+
+void add_life() { game.lives = add_within_progress_range(game.lives, 1); }
+void add_score(int32_t points) { game.score = add_within_progress_range(game.score, points); }
 
 void count_kill() {
     game.enemies_alive -= 1;
@@ -86,7 +94,11 @@ void show_multi_kill(int32_t size, int32_t banner_ticks) {
     game.multi_kill_banner_timer = banner_ticks;
 }
 
-void add_pending_jewels(int32_t n) { game.jewels_pending += n; }
+void add_pending_jewels(int32_t n) {
+    // The pile and the counted jewels together stay within what a save holds.
+    const int32_t room = PROGRESS_COUNT_MAX - add_within_progress_range(game.jewels, 0);
+    game.jewels_pending = std::min(add_within_progress_range(game.jewels_pending, n), room);
+}
 
 JewelCount count_pending_jewel(int32_t pause, int32_t per_life) {
     JewelCount result;
@@ -110,9 +122,9 @@ JewelCount count_pending_jewel(int32_t pause, int32_t per_life) {
 }
 
 void restore_progress(int32_t lives, int32_t score, int32_t jewels) {
-    game.lives = lives;
-    game.score = score;
-    game.jewels = jewels;
+    game.lives = add_within_progress_range(lives, 0);
+    game.score = add_within_progress_range(score, 0);
+    game.jewels = add_within_progress_range(jewels, 0);
     game.jewels_pending = 0;
 }
 

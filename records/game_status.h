@@ -97,6 +97,18 @@ struct GameStatus {
 
     std::string current_level_name = "title_screen_level.lv2";
     std::string title_level_name = "title_screen_level.lv2";
+
+    // True while the title level is being loaded: its load runs one tick in
+    // the Intro state before the Title state is set, and nothing of play
+    // (the editor above all) may act in it.
+    bool loading_title = false;
+    // Deaths in a row in the intro, before the bear could be steered; a level
+    // that kills the bear there again and again is given up.
+    int32_t deaths_before_play = 0;
+    // The run plays one level named on the command line (no title to go back
+    // to); set when such a level is given up as unplayable.
+    bool level_from_command_line = false;
+    bool unplayable_level_stop = false;
 };
 
 extern GameStatus game;
@@ -153,6 +165,12 @@ struct JewelCount {
     int32_t lives = 0;     // lives it gave
 };
 JewelCount count_pending_jewel(int32_t pause, int32_t per_life);
+
+// Lives, score and jewels never pass this: a saved game holds each as a
+// number from 0 to this, so what the game writes it can always read back.
+constexpr int32_t PROGRESS_COUNT_MAX = 1000000000;
+// `value` + `more`, held between 0 and PROGRESS_COUNT_MAX.
+int32_t add_within_progress_range(int32_t value, int64_t more);
 
 // A game continued from a saved slot.
 void restore_progress(int32_t lives, int32_t score, int32_t jewels);

@@ -211,7 +211,10 @@ std::string locate_executable(const char* argv0) {
 }
 
 // Loading a level records its file and its place in the world, listed or not.
-int start_named_level(const std::string& name) { return load_level(name); }
+int start_named_level(const std::string& name) {
+    game.level_from_command_line = true;
+    return load_level(name);
+}
 
 namespace {
 
@@ -315,6 +318,10 @@ int run_game(int argc, char** argv) {
     if (run_control.tick_limit == 0) quit_requested = true;
 
     run_main_loop();
+    if (game.unplayable_level_stop) {
+        fprintf(stderr, "pawbrawl: the level \"%s\" cannot be played\n", options.level.c_str());
+        status = EXIT_BAD_USAGE;
+    }
 
     if (status == EXIT_OK) write_dump(options.dump_file);
     shut_down();

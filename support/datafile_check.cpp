@@ -21,6 +21,7 @@ constexpr uint32_t UNPACKED_MAGIC = 0x736C682E;  // "slh."
 constexpr uint32_t PACKED_MAGIC = 0x736C6821;    // "slh!"
 constexpr uint32_t DATAFILE_MAGIC = id('A', 'L', 'L', '.');
 constexpr uint32_t PROPERTY = id('p', 'r', 'o', 'p');
+constexpr uint32_t PROPERTY_LIST_END = 0xFFFFFFFFu;  // Allegro's DAT_END
 constexpr uint32_t TYPE_DATA = id('D', 'A', 'T', 'A');
 constexpr uint32_t TYPE_BITMAP = id('B', 'M', 'P', ' ');
 constexpr uint32_t TYPE_FONT = id('F', 'O', 'N', 'T');
@@ -128,6 +129,10 @@ std::string datafile_problem(const uint8_t* data, size_t size) {
             uint32_t property_type, property_size;
             if (!in.u32(property_type) || !in.u32(property_size) || !in.skip(property_size))
                 return object + ": a property runs past the end of the file";
+            // Allegro ends its list of properties at the type DAT_END: a
+            // property of that type is cut off the list and its text lost.
+            if (property_type == PROPERTY_LIST_END)
+                return object + ": a property of type " + type_text(property_type) + " (the end of the list)";
         }
         uint32_t stored, unpacked;
         if (!in.u32(stored) || !in.u32(unpacked)) return object + ": its header is cut off";

@@ -68,6 +68,12 @@ std::string wav_problem(const uint8_t* data, size_t size) {
         }
         at += length;
     }
+    // Allegro reads a chunk name whenever one fits, even when its length
+    // does not: a trailing "data" and a few bytes makes it build a second
+    // sample (with a length read past the end) and lose the first.
+    if (size - at >= 4 && std::memcmp(data + at, "data", 4) == 0)
+        return have_data ? "the file holds a second sound data chunk (cut short at the end)"
+                         : "the sound data chunk is cut short";
     if (have_data) return std::string();
     return have_format ? "the file holds no sound data" : "the file has no format chunk";
 }

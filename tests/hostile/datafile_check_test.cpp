@@ -133,6 +133,16 @@ TEST(DatafileCheck, DamagedStructuresAreRefusedWithAReason) {
              return d;
          }(),
          "property runs past the end"},
+        // Found by fuzzing: Allegro's property list ends at a property of
+        // type DAT_END, so one of that type is lost (and its text leaks).
+        {"a property of the list's end type",
+         [] {
+             std::string d = datafile({{"DATA", "paws"}});
+             return d.substr(0, 12) + std::string("prop\xff\xff\xff\xff\0\0\0\x04", 12) + "paws" + d.substr(12);
+         }(),
+         "end of the list"},
+        {"the fuzzer's property", read_file_bytes(test_data_dir() + "/findings/datafile-leak-property.dat"),
+         "object 6: a property of type"},
         {"a nested datafile", datafile({{"FILE", "ALL.\0\0\0\0"}}), "type 'FILE'"},
         {"a sample object", datafile({{"SAMP", "xxxx"}}), "type 'SAMP'"},
         {"a 65535 x 65535 bitmap", datafile({{"BMP ", bitmap_body(16, 65535, 65535, 10)}}), "not allowed"},

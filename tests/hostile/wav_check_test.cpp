@@ -81,8 +81,16 @@ TEST(WavCheck, HostileHeadersAreRefusedWithAReason) {
     second_data += std::string("data\x10\x00\x00\x00", 8) + std::string(16, '\0');
     std::string huge_after_data = wav(Wav{});
     huge_after_data += std::string("data\xf0\xff\xff\x7f", 8);
+    // Found by fuzzing: a complete sound followed by "data" and two bytes.
+    // Allegro reads the name, a length from past the end, and builds a second
+    // sample, losing the first.
+    const std::string trailing_data_name = wav(Wav{}) + std::string("data\0\0", 6);
     const Case cases[] = {
         {"a second data chunk", second_data, "second sound data chunk"},
+        {"a cut-short data chunk header after the sound", trailing_data_name, "second sound data chunk"},
+        {"the fuzzer's trailing data header",
+         read_file_bytes(test_data_dir() + "/findings/wav-leak-trailing-data-header.wav"), "second sound data chunk"},
+        {"only a cut-short data chunk header", wav(Wav{}).substr(0, 36) + "data", "data chunk is cut short"},
         {"a data chunk claiming 2 GB after the sound", huge_after_data, "claims 2147483632 bytes"},
         {"data claiming 2 GB", w([](Wav& x) { x.data_claim = 0x7fffffff; }), "claims 2147483647 bytes"},
         {"data claiming 4 GB", w([](Wav& x) { x.data_claim = 0xffffffff; }), "claims 4294967295 bytes"},
