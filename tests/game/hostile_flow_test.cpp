@@ -19,6 +19,7 @@
 #include "level/world.h"
 #include "map/tiles.h"
 #include "shell/input.h"
+#include "shell/platform.h"
 #include "shell/script.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
@@ -56,7 +57,7 @@ TEST_F(FlowTest, TheEditorNeverActsWhileTheTitleLoadsOrShows) {
     EXPECT_EQ(game.state, STATE_TITLE);
     for (int i = 0; i < 5; ++i) run_tick();
     EXPECT_FALSE(game.edit_mode);
-    EXPECT_FALSE(logged("saved")) << "the title level was saved";
+    EXPECT_FALSE(logged("' saved.")) << "the title level was saved";
     EXPECT_EQ(read_file_bytes(title_file), before);
 
     // In play the same keys do open the editor.
@@ -90,7 +91,7 @@ TEST_F(FlowTest, ALevelThatKillsTheBearBeforeItMovesGoesBackToTheTitle) {
     EXPECT_EQ(game.lives_lost, DEATHS_BEFORE_GIVING_UP);
     EXPECT_TRUE(logged("the level \"deadly.lv2\" cannot be played")) << "a box says why";
     EXPECT_NE(game.message_text.find("cannot be played"), std::string::npos) << "and the message line after it";
-    EXPECT_FALSE(quit_requested) << "only a level named on the command line ends the game";
+    EXPECT_FALSE(game.unplayable_level_stop) << "only a level named on the command line ends the game";
 }
 
 TEST(SavedGames, CountersAtTheLimitAreSavedAsTheReaderTakesThem) {

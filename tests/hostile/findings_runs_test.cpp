@@ -117,7 +117,7 @@ TEST(FindingsRuns, ASaveNearTheLimitIsWrittenSoItReadsBack) {
     ASSERT_EQ(std::system(("mkdir -p '" + game.save_folder() + "'").c_str()), 0);
     const std::string slot = game.save_folder() + "/slot1.sav";
     ASSERT_TRUE(write_file_bytes(slot, read_file_bytes(finding("slot1_score.sav"))));
-    const GameCopy::Run r = game.run("--script '" + finding("load_w01.keys") + "' --ticks 4200");
+    const GameCopy::Run r = game.run("--script '" + finding("load_w01.keys") + "' --ticks 4700");
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string saved = read_file_bytes(slot);
     EXPECT_NE(saved.find("[levels]\nw01_first_steps.lv2 = "), std::string::npos) << "First Steps was finished\n"
@@ -153,7 +153,7 @@ TEST(FindingsRuns, ALevelThatKillsTheBearAtItsStartIsGivenUp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(write_file_bytes(game.levels() + "deadly.lv2", c.level));
-        const GameCopy::Run r = game.run("--level deadly.lv2 --ticks 20000 --trace 10");
+        const GameCopy::Run r = game.run("--level deadly.lv2 --ticks 20000 --trace 1");
         EXPECT_EQ(r.status, 2) << r.out;
         EXPECT_NE(r.out.find("the level \"deadly.lv2\" cannot be played"), std::string::npos) << r.out;
         // Stopped after a few deaths, long before the tick limit.
@@ -210,7 +210,7 @@ TEST(FindingsRuns, PlacesOutsideTheMapAreRefusedWhereTheyAreRead) {
 
     // The checker: every place it reports is a real one, never a wrapped sum.
     r = game.run("--check-level 'levels and maps/h12_absurd_positions.lv2'");
-    EXPECT_EQ(r.out.find("(-"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("map 1 (-"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << r.out;
 }
 

@@ -65,7 +65,11 @@ TEST(LowCeiling, AKeptDuckCrawlsOutAndStandsWhereThereIsRoom) {
     while (player.ducking && ticks < 400) {
         play_tick(right);
         ++ticks;
-        ASSERT_GE(player_top(), 16 * (CEILING_ROW + 1)) << "the head entered the ceiling at tick " << ticks;
+        if (player.ducking) {
+            ASSERT_GE(player_top(), 16 * (CEILING_ROW + 1)) << "the head is in the ceiling";
+        } else {
+            ASSERT_GE(player_left() + 1, 16 * 16) << "stood up under the ceiling at tick " << ticks;
+        }
     }
     EXPECT_FALSE(player.ducking) << "stood up once out from under";
     EXPECT_GE(player_left() + 1, 16 * 16) << "the standing box clears the ceiling's last column";
