@@ -137,15 +137,14 @@ struct LevelReader {
         return true;
     }
 
-    // Places of the level-wide part are read before their map: one outside
-    // the largest map there can be is refused here, whichever map it names,
-    // so no sum of pixels made from it can overflow.
-    static bool inside_any_map(int32_t x, int32_t y) {
-        return x >= 0 && y >= 0 && x < LARGEST_MAP_PIXELS_X && y < LARGEST_MAP_PIXELS_Y;
-    }
+    // Places of the level-wide part are read before their map: one far
+    // outside any map there can be is refused here, whichever map it names,
+    // so no sum of pixels made from it can overflow. (Nearer places are the
+    // checker's to report, and the game's to play as they are.)
+    static bool inside_any_map(int32_t x, int32_t y) { return !place_far_outside(x, y); }
     void refuse_place(std::string_view what, int32_t x, int32_t y) {
         show_alert(source + ": " + printable_utf8(what) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
-                   ") is outside every map (" + std::to_string(LARGEST_MAP_PIXELS_X) + " x " +
+                   ") is far outside every map (" + std::to_string(LARGEST_MAP_PIXELS_X) + " x " +
                    std::to_string(LARGEST_MAP_PIXELS_Y) + " pixels at most); it is left out");
     }
 
@@ -231,15 +230,16 @@ struct LevelReader {
             if (take_next && !in.next(line)) break;
             content(line);
         }
-        // A door's arrival outside every map is moved to the nearest place
-        // inside; entering the map then keeps it inside that map.
+        // A door's arrival far outside every map is moved to the nearest
+        // place inside the largest; passing the door then keeps it inside
+        // the map it leads to.
         for (Door& d : lv.doors) {
             if (inside_any_map(d.spawn_x, d.spawn_y)) continue;
             const int32_t x = d.spawn_x, y = d.spawn_y;
             d.spawn_x = std::clamp(x, 0, LARGEST_MAP_PIXELS_X - 1);
-            d.spawn_y = std::clamp(y, 0, LARGEST_MAP_PIXELS_Y - 1);
+            d.spawn_y = std::clamp(y, -PLACE_ROOM_ABOVE_MAP, LARGEST_MAP_PIXELS_Y - 1);
             show_alert(source + ": door " + std::to_string(d.number) + " leads to (" + std::to_string(x) + ", " +
-                       std::to_string(y) + "), outside every map; it leads to (" + std::to_string(d.spawn_x) + ", " +
+                       std::to_string(y) + "), far outside every map; it leads to (" + std::to_string(d.spawn_x) + ", " +
                        std::to_string(d.spawn_y) + ")");
         }
     }

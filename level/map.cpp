@@ -280,10 +280,15 @@ struct MapReader {
         }
     }
 
-    bool cell_inside(int32_t x, int32_t y) const { return x >= 0 && x < m.width && y >= 0 && y < m.height; }
+    // A ramp cell far outside any map (its pixels would overflow a sum);
+    // one just outside, or a coordinate the block left unset (-1), is kept.
+    static bool cell_inside(int32_t x, int32_t y) {
+        return !place_far_outside(x, y) && !place_far_outside(x * CELL_PIXELS, y * CELL_PIXELS);
+    }
 
-    // Cells and pixels outside the map are refused here, where they are read:
-    // a ramp that reaches outside is left out, a start outside is moved in.
+    // Cells and pixels far outside the map are refused here, where they are
+    // read: such a ramp is left out, such a start is moved in (a start just
+    // outside falls in, or out, as the author made it).
     void keep_inside() {
         const std::string where = "level \"" + printable_utf8(path) + "\", map " + std::to_string(number);
         const std::string size = std::to_string(m.width) + " x " + std::to_string(m.height);
@@ -296,12 +301,12 @@ struct MapReader {
             const bool bottom_out = !cell_inside(r.bottom_x, r.bottom_y);
             show_alert(where + ", ramp " + std::to_string(r.number) + ": its " + (bottom_out ? "bottom" : "top") +
                        " cell (" + std::to_string(bottom_out ? r.bottom_x : r.top_x) + ", " +
-                       std::to_string(bottom_out ? r.bottom_y : r.top_y) + ") is outside the " + size +
+                       std::to_string(bottom_out ? r.bottom_y : r.top_y) + ") is far outside the " + size +
                        " cells of the map; the ramp is left out");
         }
         m.ramps = std::move(kept);
         const int32_t x = m.spawn_x, y = m.spawn_y;
-        if (keep_place_inside_map(m, m.spawn_x, m.spawn_y))
+        if (place_far_outside(x, y) && keep_place_inside_map(m, m.spawn_x, m.spawn_y))
             show_alert(where + ": the bear's start (" + std::to_string(x) + ", " + std::to_string(y) +
                        ") is outside the map; it starts at (" + std::to_string(m.spawn_x) + ", " +
                        std::to_string(m.spawn_y) + ")");
@@ -388,7 +393,7 @@ void set_bg_color(Map& m, int r, int g, int b) {
 bool keep_place_inside_map(const Map& m, int32_t& x, int32_t& y) {
     const int32_t right = std::max(0, m.width - 1) * CELL_PIXELS;
     const int32_t bottom = std::max(0, m.height - 1) * CELL_PIXELS;
-    const int32_t in_x = std::clamp(x, 0, right), in_y = std::clamp(y, 0, bottom);
+    const int32_t in_x = std::clamp(x, 0, right), in_y = std::clamp(y, -PLACE_ROOM_ABOVE_MAP, bottom);
     const bool moved = in_x != x || in_y != y;
     x = in_x;
     y = in_y;

@@ -119,8 +119,20 @@ void bg_color_parts(const Map& map, int& r, int& g, int& b);
 // emptied (background images released), the image paths set back.
 void clear_map(Map& map);
 
+// A bear standing on the map's top row of cells has its head above the map:
+// a place may lie this many pixels above the top.
+constexpr int32_t PLACE_ROOM_ABOVE_MAP = 48;
+// Pixel places in a level file beyond this (either way) are far outside any
+// map there can be: the readers refuse them, so no sum of pixels made from a
+// place can overflow.
+constexpr int32_t PLACE_FAR_LIMIT = 1 << 20;
+inline bool place_far_outside(int32_t x, int32_t y) {
+    return x < -PLACE_FAR_LIMIT || x > PLACE_FAR_LIMIT || y < -PLACE_FAR_LIMIT || y > PLACE_FAR_LIMIT;
+}
+
 // Moves the pixel place (x, y) of a bear's top-left corner into `map` (x from
-// 0 to the last column's left edge, y likewise); true when it had to move.
+// 0 to the last column's left edge, y from PLACE_ROOM_ABOVE_MAP above the top
+// to the last row's top edge); true when it had to move.
 // Starts and door arrivals go through it, so a place far outside the map can
 // neither leave the bear hanging there nor overflow a sum of pixels.
 bool keep_place_inside_map(const Map& map, int32_t& x, int32_t& y);

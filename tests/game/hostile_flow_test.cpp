@@ -173,7 +173,8 @@ TEST_F(FlowTest, ADoorLeadingOutsideItsMapSetsTheBearInsideIt) {
         float in_x, in_y;
     };
     const Case cases[] = {
-        {"far right and above", 100000, -2147483647 - 1, 304.0f, 0.0f},
+        {"far right and above", 100000, -2147483647 - 1, 304.0f, -48.0f},
+        {"a head above the top row", 64, -6, 64.0f, -6.0f},
         {"left and below", -50, 5000, 0.0f, 224.0f},
         {"inside", 64, 100, 64.0f, 100.0f},
     };
