@@ -49,7 +49,6 @@ const Rework REWORKS_UNDER_WAY[] = {
     {"w12_frozen_ridge.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
     {"w07_castle_keep.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
     {"w08_jewel_cave.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
-    {"w10_the_last_stand.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
 };
 
 const char* rework_of(const std::string& level) {
