@@ -47,7 +47,6 @@ struct Rework {
 const Rework REWORKS_UNDER_WAY[] = {
     {"w06_the_long_run.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
     {"w12_frozen_ridge.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
-    {"w08_jewel_cave.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
 };
 
 const char* rework_of(const std::string& level) {
