@@ -58,7 +58,10 @@ struct BigLevel {
     }
     ~BigLevel() {
         std::string command = "rm -rf '" + dir + "'";
-        if (dir.rfind("/tmp/pawbrawl_bench_level_", 0) == 0) std::system(command.c_str());
+        // A leftover scratch folder is no fault of the benchmark.
+        if (dir.rfind("/tmp/pawbrawl_bench_level_", 0) == 0) {
+            [[maybe_unused]] const int status = std::system(command.c_str());
+        }
     }
 };
 

@@ -19,8 +19,8 @@
 #include "shell/waits.h"
 #include "support/blend.h"
 #include "support/ttf.h"
+#include "support/version.h"
 
-const char* const VERSION_TEXT = "Beta v.34";
 const char* const CREDIT_TEXT = "a game by the Pawbrawl team";
 const PauseEntry PAUSE_MENU[PAUSE_MENU_ENTRIES] = {
     {"Back to the game", PauseAction::resume},
@@ -252,16 +252,20 @@ void pause_menu_step() {
     }
 }
 
+std::string version_text() { return std::string("v") + game_version; }
+
 void draw_version_text() {
+    const std::string shown = version_text();
+    const char* const text = shown.c_str();
     FONT* f = or_default(small_font);
-    const int x = SCREEN_WIDTH - text_length(f, VERSION_TEXT) - 5;
+    const int x = SCREEN_WIDTH - text_length(f, text) - 5;
     const int y = SCREEN_HEIGHT - text_height(f) - 3;
     const int black = makecol(0, 0, 0);
-    textout_ex(draw_buffer, f, VERSION_TEXT, x, y + 1, black, -1);
-    textout_ex(draw_buffer, f, VERSION_TEXT, x, y - 1, black, -1);
-    textout_ex(draw_buffer, f, VERSION_TEXT, x + 1, y, black, -1);
-    textout_ex(draw_buffer, f, VERSION_TEXT, x - 1, y, black, -1);
-    textout_ex(draw_buffer, f, VERSION_TEXT, x, y, makecol(255, 255, 255), -1);
+    textout_ex(draw_buffer, f, text, x, y + 1, black, -1);
+    textout_ex(draw_buffer, f, text, x, y - 1, black, -1);
+    textout_ex(draw_buffer, f, text, x + 1, y, black, -1);
+    textout_ex(draw_buffer, f, text, x - 1, y, black, -1);
+    textout_ex(draw_buffer, f, text, x, y, makecol(255, 255, 255), -1);
 }
 
 void draw_title_menu() {

@@ -2,8 +2,8 @@
 // The title menu (over the title level, with the attract-mode bear) and the
 // pause menu (over the frozen game). Both share menu_selection and one set of
 // re-arm flags in GameStatus, so a held key acts once.
-
 #include <cstdint>
+#include <string>
 
 constexpr int TITLE_MENU_ENTRIES = 4;
 
@@ -41,5 +41,6 @@ void draw_version_text();
 // "images/ops/loading.gif" straight onto the visible surface, then freed.
 void show_loading_picture();
 
-extern const char* const VERSION_TEXT;
+// The corner text of the title: "v" and the build's one version.
+std::string version_text();
 extern const char* const CREDIT_TEXT;

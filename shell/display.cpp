@@ -90,6 +90,7 @@ void settle_new_mode() {
     frame_on_screen_valid = false;
     if (!display.open) return;
     set_window_title(WINDOW_TITLE);
+    set_window_icons();
     clear_to_color(screen, 0);
     // Keep running without the focus, and hear about losing it. Setting
     // the mode removes earlier callbacks, so they are set again each time.
@@ -182,7 +183,7 @@ Placement centre_picture(int w, int h) {
 
 bool open_display(const DisplayRequest& request, std::string* notice) {
     std::string said;
-    install_window_icon();
+    install_window_class();
     int desk_w = 0, desk_h = 0;
     desktop_size(&desk_w, &desk_h);
     bool opened = false;

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/display.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
+#include "support/png_file.h"
 
 bool screenshot_key_held = false;
 void (*screenshot_notice)(const std::string& text, int32_t colour) = nullptr;
@@ -27,13 +29,16 @@ void tell_player(const std::string& text, int32_t colour) {
 
 std::string numbered_name(int n) {
     char name[32];
-    std::snprintf(name, sizeof name, "pawbrawl-%04d.bmp", n);
+    std::snprintf(name, sizeof name, "pawbrawl-%04d.png", n);
     return name;
 }
 
 }  // namespace
 
-std::string screenshot_folder() { return user_data_dir() + "/screenshots"; }
+std::string screenshot_folder() {
+    const std::string dir = user_data_dir();
+    return dir.empty() ? std::string() : dir + "/screenshots";
+}
 
 std::string save_screenshot() {
     // In page-flipping mode the page shown last is the current draw_buffer
@@ -41,21 +46,26 @@ std::string save_screenshot() {
     BITMAP* source = (page_flipping && draw_buffer && !headless_mode) ? draw_buffer : visible_surface();
     if (!source) return "";
     const std::string folder = screenshot_folder();
+    if (folder.empty()) {
+        tell_player("no screenshot: " + player_folders_problem(), MESSAGE_RED);
+        return "";
+    }
     if (!make_folders(folder)) {
         tell_player("no screenshot: cannot make " + folder, MESSAGE_RED);
         return "";
     }
     BITMAP* picture = create_sub_bitmap(source, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!picture) return "";
-    PALETTE palette;
-    get_palette(palette);
+    // The picture as the player sees it: at the window's (or the full
+    // screen's) scale.
+    const int scale = (display.open && !headless_mode) ? display.scale : 1;
     // Written beside its name first, then linked under the first free
     // number: link() never replaces a file, so an earlier picture (or one a
     // second game just took) is never overwritten, and no reader sees half
     // a picture.
-    const std::string partial = folder + "/.partial-" + std::to_string(getpid()) + ".bmp";
+    const std::string partial = folder + "/.partial-" + std::to_string(getpid()) + ".png";
     std::string saved;
-    if (save_bitmap(partial.c_str(), picture, palette) == 0) {
+    if (write_png(partial, picture, scale, nullptr)) {
         for (int n = 1; n <= MAX_SCREENSHOTS && saved.empty(); ++n) {
             const std::string path = folder + "/" + numbered_name(n);
             if (::link(partial.c_str(), path.c_str()) == 0)
@@ -69,7 +79,7 @@ std::string save_screenshot() {
     if (saved.empty())
         tell_player("no screenshot: cannot write into " + folder, MESSAGE_RED);
     else
-        tell_player("screenshot: " + shown_path(saved), MESSAGE_WHITE);
+        tell_player("screenshot: " + saved.substr(saved.rfind('/') + 1), MESSAGE_WHITE);
     return saved;
 }
 

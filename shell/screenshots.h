@@ -1,13 +1,13 @@
 #pragma once
-// F12: the picture the player sees, saved as a new numbered BMP in
-// "$XDG_DATA_HOME/pawbrawl/screenshots/" (never over an earlier one); the
-// message line says where it went.
+// F12: the picture the player sees, at the scale it is shown, saved as a new
+// numbered PNG in "$XDG_DATA_HOME/pawbrawl/screenshots/" (never over an
+// earlier one); the message line names the file.
 #include <cstdint>
 #include <string>
 
 std::string screenshot_folder();
 
-// Saves the visible picture as the next free "pawbrawl-NNNN.bmp"; returns
+// Saves the visible picture as the next free "pawbrawl-NNNN.png"; returns
 // its path, or empty (with a message) when it could not be written.
 std::string save_screenshot();
 

@@ -25,7 +25,7 @@ press F2
 sleep 0.5
 for _ in 1 2 3; do press KP_Add; sleep 0.2; done   # selected code 0 -> 3
 
-id=$(xdotool search --class allegro | head -1)
+id=$(xdotool search --class pawbrawl | head -1)
 size=$(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
 [ "$size" = "1280x960" ] || fail "the window is $size, not 1280x960"
 # Game pixel (100, 72) is cell (6, 4) while the camera is at the map's corner;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game on a virtual X display, driven by real key events:
 #   - the start-up wait holds the game until a key is pressed afresh;
-#   - each F12 press writes a new 320 x 240 numbered screenshot of the game's
+#   - each F12 press writes a new numbered PNG screenshot (at the scale shown) of the game's
 #     picture into the player's screenshot folder; holding it writes one;
 #   - ESC alone does nothing, Shift+ESC ends the game with status 0.
 # Usage: keys_under_x.sh path/to/pawbrawl
@@ -12,7 +12,7 @@ game=$(readlink -f "$game")
 work=$(mktemp -d /tmp/pawbrawl_e2e_XXXXXX)
 source "$(dirname "$0")/x_session.bash"
 
-shot="$shots_dir/pawbrawl-0001.bmp"
+shot="$shots_dir/pawbrawl-0001.png"
 shot_exists() { [ -s "$shot" ]; }
 start_game "$game"
 
@@ -39,37 +39,26 @@ shot_exists || fail "after pressing A, F12 wrote no screenshot"
 # Still held: nothing more; a new press: the next number, the first kept.
 sleep 1
 xdotool keyup F12
-[ -e "$shots_dir/pawbrawl-0002.bmp" ] && fail "holding F12 wrote a second screenshot"
+[ -e "$shots_dir/pawbrawl-0002.png" ] && fail "holding F12 wrote a second screenshot"
 first=$(md5sum <"$shot")
 sleep 0.3
 press F12
-wait_for 50 test -s "$shots_dir/pawbrawl-0002.bmp" || fail "a second F12 press wrote no pawbrawl-0002.bmp"
+wait_for 50 test -s "$shots_dir/pawbrawl-0002.png" || fail "a second F12 press wrote no pawbrawl-0002.png"
 [ "$(md5sum <"$shot")" = "$first" ] || fail "the second screenshot overwrote the first"
 sleep 0.5
 
-python3 - "$shot" <<'PY' || fail "the screenshot is not the game's picture"
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-if data[:2] != b"BM":
-    sys.exit("not a BMP file")
-offset, header = struct.unpack_from("<II", data, 10)
-width, height, planes, bpp = struct.unpack_from("<iiHH", data, 18)
-print("screenshot: %d x %d, %d bits" % (width, height, bpp))
-if (width, abs(height)) != (320, 240):
-    sys.exit("wrong size %d x %d" % (width, height))
-if bpp != 24:
-    sys.exit("unexpected depth %d" % bpp)
-row = (width * 3 + 3) & ~3
-if len(data) < offset + row * abs(height):
-    sys.exit("file is cut short")
-pixels = []
-for y in range(abs(height)):
-    line = data[offset + y * row: offset + y * row + width * 3]
-    pixels.extend(line[i:i + 3] for i in range(0, len(line), 3))
+python3 - "$shot" "$(dirname "$0")" <<'PY' || fail "the screenshot is not the game's picture"
+import sys
+sys.path.insert(0, sys.argv[2])
+import screenshot_png
+width, height, _ = screenshot_png.read(sys.argv[1])
+print("screenshot: %d x %d" % (width, height))
+rows = screenshot_png.at_game_size(sys.argv[1])
+pixels = [p for row in rows for p in row]
 colours = set(pixels)
-# The sky colour (212, 242, 250) as the 16-bit screen shows it (BMP stores BGR).
+# The sky colour (212, 242, 250) as the 16-bit screen shows it.
 def near_sky(p):
-    b, g, r = p[0], p[1], p[2]
+    r, g, b = p
     return abs(r - 212) <= 8 and abs(g - 242) <= 8 and abs(b - 250) <= 8
 sky = sum(1 for p in pixels if near_sky(p))
 print("colours: %d, sky pixels: %d of %d" % (len(colours), sky, len(pixels)))

@@ -11,15 +11,15 @@ game=$(readlink -f "$game")
 work=$(mktemp -d /tmp/pawbrawl_e2e_XXXXXX)
 source "$(dirname "$0")/x_session.bash"
 
-# Takes a screenshot with F12 and keeps it as $work/$1.bmp.
-shot_count() { ls "$shots_dir" 2>/dev/null | grep -c '^pawbrawl-.*\.bmp$'; }
+# Takes a screenshot with F12 and keeps it as $work/$1.png.
+shot_count() { ls "$shots_dir" 2>/dev/null | grep -c '^pawbrawl-.*\.png$'; }
 snap() {
   local before
   before=$(shot_count)
   press F12
   wait_for 30 test "$(shot_count)" -gt "$before" || fail "F12 wrote no screenshot for '$1'"
   sleep 0.2
-  cp "$shots_dir/$(ls "$shots_dir" | grep '^pawbrawl-' | sort | tail -1)" "$work/$1.bmp"
+  cp "$shots_dir/$(ls "$shots_dir" | grep '^pawbrawl-' | sort | tail -1)" "$work/$1.png"
 }
 
 start_game "$game"
@@ -51,19 +51,14 @@ press Shift_L Escape
 wait_game_end 100 || fail "Shift+ESC did not end the game"
 [ "$game_status" -eq 0 ] || fail "the game ended with status $game_status"
 
-python3 - "$work" <<'PY' || fail "the screenshots do not show the expected scenes"
-import struct, sys
+python3 - "$work" "$(dirname "$0")" <<'PY' || fail "the screenshots do not show the expected scenes"
+import sys
+sys.path.insert(0, sys.argv[2])
+import screenshot_png
 
 def load(name):
-    data = open("%s/%s.bmp" % (sys.argv[1], name), "rb").read()
-    offset = struct.unpack_from("<I", data, 10)[0]
-    width, height, _, bpp = struct.unpack_from("<iiHH", data, 18)
-    assert (width, abs(height), bpp) == (320, 240, 24), (name, width, height, bpp)
-    row = (width * 3 + 3) & ~3
-    rows = [data[offset + y * row: offset + y * row + width * 3] for y in range(240)]
-    if height > 0:
-        rows.reverse()  # bottom-up BMP: make row 0 the top of the screen
-    return [[tuple(r[x * 3: x * 3 + 3][::-1]) for x in range(320)] for r in rows]
+    # Rows of (r, g, b), row 0 the top of the screen, at the game's 320 x 240.
+    return screenshot_png.at_game_size("%s/%s.png" % (sys.argv[1], name))
 
 def brightness(img, top=0, bottom=240):
     return sum(sum(p) for r in img[top:bottom] for p in r) / (3.0 * 320 * (bottom - top))

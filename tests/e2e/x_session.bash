@@ -87,7 +87,7 @@ press() {
 # fits the desktop no longer covers all of it).
 game_window() {
   local id
-  id=$(xdotool search --class allegro 2>/dev/null | head -1)
+  id=$(xdotool search --class pawbrawl 2>/dev/null | head -1)
   [ -n "$id" ] || return 1
   xdotool mousemove --window "$id" 8 8 >/dev/null 2>&1
   return 0

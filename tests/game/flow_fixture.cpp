@@ -61,7 +61,8 @@ void FlowTest::SetUp() {
     setenv("XDG_DATA_HOME", (data_dir + "/player_data").c_str(), 1);
     // The game's pictures, sounds and font, so maps and the catalogue load.
     for (const char* shared : {"images", "sounds", "music", "fonts", "dat"}) {
-        symlink((game_dir() + "/" + shared).c_str(), (data_dir + "/" + shared).c_str());
+        const int linked = symlink((game_dir() + "/" + shared).c_str(), (data_dir + "/" + shared).c_str());
+        EXPECT_EQ(linked, 0) << shared;
     }
     reset_game_globals();
 }

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The installed game: `cmake --install` into a DESTDIR puts the executable,
-# data, desktop entry, metainfo, man page and icons in place; the desktop
-# entry and metainfo validate; the installed game, started headless from
-# another working directory, plays the same scripted run as the game in the
-# build folder and writes nothing into the folder it was started from.
+# data, desktop entry, metainfo, man page, copyright, changelog and icons in
+# place; the desktop entry and metainfo validate; the one version reaches
+# --version, the man page, the metainfo and the changelog; the installed
+# game, started headless from another working directory, plays the same
+# scripted run as the game in the build folder and writes nothing into the
+# folder it was started from; and a play session with the editor's F4 leaves
+# every file below the prefix as it was, the edit going to the player's
+# folder.
 # Usage: installed_run.sh BUILD_DIR
 set -u
 build=${1:?usage: installed_run.sh BUILD_DIR}
@@ -25,7 +29,8 @@ id=io.github.pawbrawl.Pawbrawl
 
 for f in bin/pawbrawl share/pawbrawl/dat/data_001.dat "share/pawbrawl/levels and maps/world1.gw2" \
   share/pawbrawl/fonts/arialbd.ttf share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-  share/man/man6/pawbrawl.6 share/icons/hicolor/scalable/apps/$id.svg; do
+  share/man/man6/pawbrawl.6.gz share/icons/hicolor/scalable/apps/$id.svg \
+  share/doc/pawbrawl/copyright share/doc/pawbrawl/changelog.gz; do
   [ -e "$root/$f" ] || fail "not installed: $f"
 done
 [ -e "$root/share/pawbrawl/pawbrawl" ] && fail "the executable was also installed among the data"
@@ -61,12 +66,25 @@ if command -v appstreamcli >/dev/null; then
 else
   fail "appstreamcli is missing (tools/install_deps.sh installs it)"
 fi
-grep -q -- '\\-\\-headless' "$root/share/man/man6/pawbrawl.6" || fail "the man page lists no options"
-grep -q '^\.SH KEYS' "$root/share/man/man6/pawbrawl.6" || fail "the man page lists no keys"
+man="$work/pawbrawl.6"
+gzip -dc "$root/share/man/man6/pawbrawl.6.gz" >"$man" || fail "the man page is not gzip"
+grep -q -- '\\-\\-headless' "$man" || fail "the man page lists no options"
+grep -q '^\.SH KEYS' "$man" || fail "the man page lists no keys"
 if command -v groff >/dev/null; then
-  groff -man -Tutf8 -ww -z "$root/share/man/man6/pawbrawl.6" 2>"$work/man.log" || fail "the man page does not format"
+  groff -man -Tutf8 -ww -z "$man" 2>"$work/man.log" || fail "the man page does not format"
   [ -s "$work/man.log" ] && fail "the man page has faults: $(cat "$work/man.log")"
 fi
+grep -q "SIL Open Font License" "$root/share/doc/pawbrawl/copyright" || fail "the copyright file lacks the font's licence"
+
+# One version, set in CMakeLists.txt, everywhere.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in the build's cache"
+[ "$("$root/bin/pawbrawl" --version)" = "pawbrawl $version" ] ||
+  fail "--version says \"$("$root/bin/pawbrawl" --version)\", not pawbrawl $version"
+grep -q "^\.TH PAWBRAWL 6 .*\"Pawbrawl $version\"" "$man" || fail "the man page's version is not $version"
+grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" || fail "the metainfo's version is not $version"
+gzip -dc "$root/share/doc/pawbrawl/changelog.gz" | head -1 | grep -q "^pawbrawl ($version)" ||
+  fail "the changelog's latest version is not $version"
 
 # The same scripted run from the build folder and from the installed game.
 cat >"$work/keys.txt" <<'KEYS'
@@ -86,6 +104,31 @@ timeout 60 "$build/game/pawbrawl" --headless --seed 5 --level level_1.lv2 --scri
   --ticks 200 --dump "$work/built.txt" >/dev/null 2>&1
 cmp -s "$work/installed.txt" "$work/built.txt" || fail "the installed and the built game played differently"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "the installed game wrote into its working folder: $(ls -A "$work/elsewhere")"
+
+# A play session with the editor: F2, a painted cell, F4. Every folder of
+# the install can be written here (a prefix in the player's home, or the
+# package run as root); still nothing below the prefix may change.
+snapshot() { (cd "$root" && find . -printf '%p %y %m %s\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+snapshot >"$work/before.txt"
+cat >"$work/edit.txt" <<'KEYS'
+1 F2
+3
+20 MOUSE 24 88 MOUSE_LEFT
+21 MOUSE 24 88
+30 F4
+32
+KEYS
+(cd "$work/elsewhere" && timeout 60 "$root/bin/pawbrawl" --headless --seed 5 --level level_1.lv2 \
+  --script "$work/edit.txt" --ticks 60 >"$work/edit_out" 2>"$work/edit_err")
+status=$?
+[ "$status" -eq 0 ] || fail "the editing session ended with status $status: $(cat "$work/edit_err")"
+snapshot >"$work/after.txt"
+cmp -s "$work/before.txt" "$work/after.txt" ||
+  fail "the play session changed the install: $(diff "$work/before.txt" "$work/after.txt" | head -5)"
+own="$XDG_DATA_HOME/pawbrawl/levels and maps/level_1.lv2"
+[ -f "$own" ] || fail "F4 saved nothing into the player's folder: $(cat "$work/edit_out")"
+[ -f "$own" ] && cmp -s "$own" "$root/share/pawbrawl/levels and maps/level_1.lv2" &&
+  fail "the level saved into the player's folder has no edit"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

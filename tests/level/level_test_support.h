@@ -29,7 +29,9 @@ struct ScratchGameDir {
         executable_path = saved_executable;
         quit_requested = false;  // a missing switch picture asks the game to end
         std::string command = "rm -rf '" + dir + "'";
-        if (dir.rfind("/tmp/pawbrawl_", 0) == 0) std::system(command.c_str());
+        if (dir.rfind("/tmp/pawbrawl_", 0) == 0) {
+            [[maybe_unused]] const int status = std::system(command.c_str());
+        }
     }
     std::string levels_path(const std::string& name) const { return dir + "/levels and maps/" + name; }
     void put_level(const std::string& name, const std::string& text) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/screenshots.h"
+#include "support/png_file.h"
 #include "tests/common/test_support.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -292,14 +293,15 @@ TEST_F(InputTest, EachF12PressSavesANewNumberedScreenshotInThePlayersFolder) {
     screenshot_key_held = false;
     BITMAP* surface = visible_surface();
     ASSERT_NE(surface, nullptr);
+    // The PNG's pixel at (100, 100), as the 16-bit screen's colour.
     auto colour_of = [](const std::string& path) {
-        BITMAP* b = load_bitmap(path.c_str(), nullptr);
-        if (!b) return -1;
-        EXPECT_EQ(b->w, SCREEN_WIDTH);
-        EXPECT_EQ(b->h, SCREEN_HEIGHT);
-        int c = getpixel(b, 100, 100);
-        destroy_bitmap(b);
-        return c;
+        RgbPicture p;
+        std::string error;
+        if (!read_png(path, p, &error)) return -1;
+        EXPECT_EQ(p.width, SCREEN_WIDTH) << "headless: scale 1";
+        EXPECT_EQ(p.height, SCREEN_HEIGHT);
+        const size_t at = (100u * SCREEN_WIDTH + 100u) * 3u;
+        return makecol(p.rgb[at], p.rgb[at + 1], p.rgb[at + 2]);
     };
 
     clear_to_color(surface, makecol(255, 0, 0));
@@ -312,25 +314,34 @@ TEST_F(InputTest, EachF12PressSavesANewNumberedScreenshotInThePlayersFolder) {
     poll_input();
     clear_to_color(surface, makecol(0, 0, 255));
     poll_input();  // still held: nothing new
-    EXPECT_EQ(colour_of(folder + "/pawbrawl-0001.bmp"), makecol(255, 0, 0));
-    EXPECT_NE(stat((folder + "/pawbrawl-0002.bmp").c_str(), &st), 0);
-    EXPECT_NE(game.message_text.find("pawbrawl-0001.bmp"), std::string::npos) << game.message_text;
+    EXPECT_EQ(colour_of(folder + "/pawbrawl-0001.png"), makecol(255, 0, 0));
+    EXPECT_NE(stat((folder + "/pawbrawl-0002.png").c_str(), &st), 0);
+    EXPECT_NE(game.message_text.find("pawbrawl-0001.png"), std::string::npos) << game.message_text;
 
     // An earlier picture with the next number (another run's) is kept.
-    ASSERT_TRUE(write_file_bytes(folder + "/pawbrawl-0002.bmp", "not mine"));
+    ASSERT_TRUE(write_file_bytes(folder + "/pawbrawl-0002.png", "not mine"));
     hold({});
     poll_input();
     hold({KEY_F12});
     poll_input();
-    EXPECT_EQ(read_file_bytes(folder + "/pawbrawl-0002.bmp"), "not mine");
-    EXPECT_EQ(colour_of(folder + "/pawbrawl-0003.bmp"), makecol(0, 0, 255));
-    EXPECT_EQ(colour_of(folder + "/pawbrawl-0001.bmp"), makecol(255, 0, 0));
-    EXPECT_NE(game.message_text.find("screenshots/pawbrawl-0003.bmp"), std::string::npos) << game.message_text;
+    EXPECT_EQ(read_file_bytes(folder + "/pawbrawl-0002.png"), "not mine");
+    EXPECT_EQ(colour_of(folder + "/pawbrawl-0003.png"), makecol(0, 0, 255));
+    EXPECT_EQ(colour_of(folder + "/pawbrawl-0001.png"), makecol(255, 0, 0));
+    EXPECT_EQ(game.message_text, "screenshot: pawbrawl-0003.png") << "the file's name, not its whole path";
 
     // A folder that cannot be made: a message, no crash.
     setenv("XDG_DATA_HOME", "/proc/no/such/place", 1);
     EXPECT_EQ(save_screenshot(), "");
     EXPECT_NE(game.message_text.find("no screenshot"), std::string::npos) << game.message_text;
+    // No home folder at all: nothing is written anywhere, and the reason is given.
+    const char* home = std::getenv("HOME");
+    const std::string kept_home = home ? home : "";
+    unsetenv("HOME");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(screenshot_folder(), "");
+    EXPECT_EQ(save_screenshot(), "");
+    EXPECT_EQ(game.message_text, "no screenshot: HOME is not set");
+    if (home) setenv("HOME", kept_home.c_str(), 1);
     if (old) setenv("XDG_DATA_HOME", old_data.c_str(), 1);
     screenshot_key_held = false;
 }

@@ -1,0 +1,26 @@
+# cmake -DHEAD=copyright.in-made-file -DFONT_COPYRIGHT=... -DOUT=... -P make_copyright.cmake
+# The package's copyright file: our own stanzas, then the font's licence text
+# exactly as the font's Debian package states it (its "License: SIL-OFL-1.1"
+# paragraph), so the licence travels with the font.
+file(READ ${HEAD} head)
+if(NOT EXISTS ${FONT_COPYRIGHT})
+  message(FATAL_ERROR "The font's licence text ${FONT_COPYRIGHT} is missing: install fonts-liberation2")
+endif()
+file(STRINGS ${FONT_COPYRIGHT} lines)
+set(licence "")
+set(inside OFF)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^License: SIL-OFL-1.1")
+    set(inside ON)
+    set(licence "License: SIL-OFL-1.1\n")
+  elseif(inside)
+    if(line STREQUAL "")
+      break()
+    endif()
+    string(APPEND licence "${line}\n")
+  endif()
+endforeach()
+if(licence STREQUAL "")
+  message(FATAL_ERROR "No SIL-OFL-1.1 licence text found in ${FONT_COPYRIGHT}")
+endif()
+file(WRITE ${OUT} "${head}${licence}")
