@@ -85,7 +85,11 @@ bool read_assists_or_none(const std::string& text, Assists* out) {
 
 }  // namespace
 
-std::string save_slot_path(int slot) { return user_data_dir() + "/slot" + std::to_string(slot) + ".sav"; }
+std::string save_slot_path(int slot) {
+    // No player's folder, no saves: an empty path reads as an empty slot.
+    const std::string dir = user_data_dir();
+    return dir.empty() ? std::string() : dir + "/slot" + std::to_string(slot) + ".sav";
+}
 
 Medal medal_for(int32_t time, int32_t gold, int32_t silver, int32_t bronze) {
     // A medal time the level does not set (its default) earns nothing.
@@ -199,12 +203,16 @@ bool parse_progress(const std::string& text, const World& w, Progress& out, std:
             std::getline(words, assisted);
             ok = read_count(time, 0, MAX_COUNT, &r.best_time) && read_medal(medal, &r.medal) &&
                  parse_assists_words(assisted, &r.assists);
-            if (ok && (!safe_level_name(r.file) || !in_world(w, r.file))) {
+            if (ok && !safe_level_name(r.file)) {
                 problem = "the level \"" + printable_utf8(r.file) + "\" is not in the world any more";
                 return false;
             }
-            if (p.levels.size() >= MAX_LEVEL_RECORDS) ok = false;
-            p.levels.push_back(r);
+            if (p.levels.size() + p.dropped_levels.size() >= MAX_LEVEL_RECORDS) ok = false;
+            // A level an update renamed or dropped takes only its own record.
+            if (ok && !in_world(w, r.file))
+                p.dropped_levels.push_back(r.file);
+            else
+                p.levels.push_back(r);
         } else {
             ok = false;
         }
@@ -227,12 +235,41 @@ bool parse_progress(const std::string& text, const World& w, Progress& out, std:
         problem = "a save of another world";
         return false;
     }
-    if (!safe_level_name(p.next_level) || !in_world(w, p.next_level)) {
+    if (!safe_level_name(p.next_level)) {
         problem = "the level \"" + printable_utf8(p.next_level) + "\" is not in the world any more";
         return false;
     }
+    if (!in_world(w, p.next_level)) {
+        // Play goes on at the world's first level without a record.
+        std::string next;
+        for (const WorldEntry& e : w.levels) {
+            bool finished = false;
+            for (const LevelRecord& r : p.levels) finished = finished || r.file == e.file;
+            if (!finished) {
+                next = e.file;
+                break;
+            }
+        }
+        if (next.empty() && !w.levels.empty()) next = w.levels.back().file;
+        if (next.empty()) {
+            problem = "the level \"" + printable_utf8(p.next_level) + "\" is not in the world any more";
+            return false;
+        }
+        p.dropped_levels.push_back(p.next_level);
+        p.next_level = next;
+    }
     out = p;
     return true;
+}
+
+std::string dropped_levels_notice(int slot, const Progress& p) {
+    if (p.dropped_levels.empty()) return "";
+    constexpr size_t NAMED = 2;
+    std::string names;
+    for (size_t i = 0; i < p.dropped_levels.size() && i < NAMED; ++i)
+        names += (i ? ", " : "") + printable_utf8(p.dropped_levels[i].substr(0, 40));
+    if (p.dropped_levels.size() > NAMED) names += " and " + std::to_string(p.dropped_levels.size() - NAMED) + " more";
+    return "slot " + std::to_string(slot) + ": the records of " + names + " were dropped (no longer in the game)";
 }
 
 SlotInfo read_slot(int slot) {
@@ -285,7 +322,7 @@ bool any_saved_game() {
     if (stamp == known_stamp) return known_answer;
     known_answer = false;
     for (int slot = 1; slot <= SAVE_SLOTS && !known_answer; ++slot)
-        known_answer = read_slot(slot).state == SlotState::Ready;
+        known_answer = read_slot(slot).state != SlotState::Empty;
     known_stamp = stamp;
     return known_answer;
 }
@@ -298,6 +335,10 @@ int free_slot() {
 
 bool write_slot(int slot, const Progress& p, std::string* error) {
     const std::string dir = user_data_dir();
+    if (dir.empty()) {
+        if (error) *error = "no saved games are kept: " + player_folders_problem();
+        return false;
+    }
     if (!make_folders(dir)) {
         if (error) *error = "cannot make " + dir + ": " + std::strerror(errno);
         return false;
@@ -396,6 +437,13 @@ int continue_from_slot(int slot) {
     for (size_t i = 0; i < world.levels.size(); ++i) {
         if (world.levels[i].file != info.progress.next_level) continue;
         active_slot = slot;
+        // Said once: the slot is written back without the dropped records.
+        const std::string notice = dropped_levels_notice(slot, info.progress);
+        if (!notice.empty()) {
+            std::string error;
+            write_slot(slot, info.progress, &error);
+            show_message(notice, pack_rgb(255, 192, 64));
+        }
         restore_progress(info.progress.lives, info.progress.score, info.progress.jewels);
         take_slot_assists(info.progress.assists);
         world.current_level_index = static_cast<int32_t>(i);

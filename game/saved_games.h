@@ -1,9 +1,11 @@
 #pragma once
 // Saved games: the campaign's progress in three slots, kept in
 // "$XDG_DATA_HOME/pawbrawl/slotN.sav" and written atomically after each
-// finished level. A slot that is corrupt, truncated or names levels the world
-// no longer has is reported and marked damaged; it is never played from and
-// nothing in it can name a file outside the game's folders.
+// finished level. A slot that is corrupt or truncated is reported and marked
+// damaged; it is never played from and nothing in it can name a file outside
+// the game's folders. Levels the world no longer has (renamed or dropped by
+// an update) cost only their own records: the rest of the progress is kept,
+// and the player is told once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +34,10 @@ struct Progress {
     int32_t jewels = 0;
     Assists assists;                  // the assists this campaign is played with
     std::vector<LevelRecord> levels;  // in the order they were first finished
+    // Read, not written: levels of the save the world no longer has, whose
+    // records were dropped (a missing next level becomes the world's first
+    // level without a record).
+    std::vector<std::string> dropped_levels;
 };
 
 enum class SlotState { Empty, Ready, Damaged };
@@ -61,8 +67,15 @@ bool safe_level_name(const std::string& name);
 std::string format_progress(const Progress& p);
 bool parse_progress(const std::string& text, const World& w, Progress& out, std::string& problem);
 
+// What the player is told when a slot's records of levels the world no longer
+// has are dropped: "slot 2: the records of gone.lv2 were dropped (no longer in
+// the game)"; "" when none were.
+std::string dropped_levels_notice(int slot, const Progress& p);
+
 // Reads one slot against the world in play.
 SlotInfo read_slot(int slot);
+// Any slot holds a save, ready or damaged: the title's "Load a saved game"
+// opens the load screen, where a damaged slot shows why.
 bool any_saved_game();
 // Writes a slot atomically; false with `error` set.
 bool write_slot(int slot, const Progress& p, std::string* error);

@@ -6,6 +6,7 @@
 
 #include "level/error_box.h"
 #include "level/file_keys.h"
+#include "level/level_check.h"
 #include "level/line_reader.h"
 #include "level/map.h"
 #include "shell/platform.h"
@@ -148,13 +149,21 @@ struct LevelReader {
                    std::to_string(LARGEST_MAP_PIXELS_Y) + " pixels at most); it is left out");
     }
 
+    // Play leaves the line out; the level checker, when it is listening, names it.
+    void unknown(int32_t map, int32_t x, int32_t y, std::string_view name, bool enemy) {
+        note_unknown_name(map, x, y, name, enemy);
+    }
+
     void enemy_line(const Line& line) {
         if (line.empty()) return;
         int32_t map, x, y;
         std::string_view name;
         if (!placement(line, map, name, x, y)) return;
         int32_t kind = enemy_kind_from_name(name.data(), name.size());
-        if (kind == 0) return;
+        if (kind == 0) {
+            unknown(map, x, y, name, true);
+            return;
+        }
         if (!inside_any_map(x, y)) return refuse_place(name, x, y);
         if (!room_for(lv.enemies.size(), LEVEL_LIMITS.enemies, told_enemies, "enemies")) return;
         add_enemy(lv, map, kind, x, y, false);
@@ -166,7 +175,10 @@ struct LevelReader {
         std::string_view name;
         if (!placement(line, map, name, x, y)) return;
         int32_t kind = powerup_kind_from_name(name.data(), name.size());
-        if (kind == 0) return;
+        if (kind == 0) {
+            unknown(map, x, y, name, false);
+            return;
+        }
         if (!inside_any_map(x, y)) return refuse_place(name, x, y);
         if (!room_for(lv.power_ups.size(), LEVEL_LIMITS.items, told_items, "items")) return;
         PowerUp p;

@@ -1,5 +1,8 @@
 #include "level/level_check.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -10,6 +13,9 @@
 #include "level/level.h"
 #include "level/map.h"
 #include "map/tiles.h"
+#include "shell/platform.h"
+#include "support/safe_path.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -19,6 +25,27 @@ constexpr const char* SPIKE_PICTURE_WORD = "spikes";
 // More maps than any level needs: a larger count is a mistake, and reading
 // that many grids would take the checker's memory.
 constexpr int MAP_COUNT_LIMIT = 99;
+
+// What the reader told of names it does not know, while a check runs.
+struct UnknownName {
+    int32_t map = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    std::string name;
+    bool enemy = false;
+};
+struct UnknownNames {
+    bool listening = false;
+    std::vector<UnknownName> seen;
+};
+UnknownNames unknown_names;
+// As many as a level may hold bears: a file of a million bad lines costs no more.
+constexpr size_t UNKNOWN_NAMES_KEPT = 5000;
+
+bool is_readable_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
 
 struct Report {
     std::string name;
@@ -79,10 +106,18 @@ const Door* find_door(const Level& lv, int n) {
 
 }  // namespace
 
+void note_unknown_name(int32_t map, int32_t x, int32_t y, std::string_view name, bool enemy) {
+    if (!unknown_names.listening || unknown_names.seen.size() >= UNKNOWN_NAMES_KEPT) return;
+    unknown_names.seen.push_back({map, x, y, std::string(name), enemy});
+}
+
 std::vector<std::string> check_level_text(std::string_view text, const std::string& name) {
     Report report{name, {}};
     auto lv = std::make_unique<Level>();
+    unknown_names.seen.clear();
+    unknown_names.listening = true;
     read_level_text(*lv, text);
+    unknown_names.listening = false;
     if (lv->map_count < 1) {
         report.level("the level has no maps (\"number of maps: \" is missing or 0)");
         return report.problems;
@@ -243,6 +278,24 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         const int64_t px = static_cast<int64_t>(p.x), py = static_cast<int64_t>(p.y);
         const std::string where = misplaced(*m, px, py);
         if (!where.empty()) report.at(p.map, px / TILE_SIZE, py / TILE_SIZE, kind + " " + where);
+    }
+    // Names the game does not know: in play the bear or item is simply not there.
+    for (const UnknownName& u : unknown_names.seen) {
+        const std::string what = std::string(u.enemy ? "unknown bear" : "unknown item") + " \"" +
+                                 printable_utf8(u.name) + "\" (left out of play)";
+        report.at(u.map, u.x / TILE_SIZE, u.y / TILE_SIZE, what);
+    }
+    // Tile pictures: a name that leads nowhere shows as a hole in play.
+    for (size_t n = 0; n < maps.size(); ++n) {
+        if (!maps[n]) continue;
+        for (const TileIndexEntry& e : maps[n]->tile_index) {
+            const std::string shown = "tile " + std::to_string(e.number) + " picture \"" + printable_utf8(e.file) + "\"";
+            const SafePath checked = safe_path(TILE_FOLDER, e.file);
+            if (!checked.ok)
+                report.level("map " + std::to_string(n + 1) + ": " + shown + " refused: " + checked.reason);
+            else if (!is_readable_file(resolve_data_path(checked.path)))
+                report.level("map " + std::to_string(n + 1) + ": " + shown + " is not found in " + TILE_FOLDER);
+        }
     }
     return report.problems;
 }

@@ -3,9 +3,15 @@
 // wrong (doors that lead nowhere, keys missing for locked doors, bears and
 // items inside walls, switch and trigger numbers without a record, spikes
 // that cannot hurt, no goal), each problem as "FILE: map N (x, y): what".
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The level reader calls this for each bear or item line whose name the
+// game does not know ("yelow bear"): play leaves it out, and a check that is
+// running reports it. Outside a check nothing is kept.
+void note_unknown_name(int32_t map, int32_t x, int32_t y, std::string_view name, bool enemy);
 
 // Checks the level held in `text`; `name` is the file name the problems
 // start with. Returns the problems found, in map order; none for a sound level.

@@ -8,7 +8,7 @@ struct StartupHooks {
     int (*set_mode)(int card, int w, int h);  // set_gfx_mode; 0 done
     BITMAP* (*create_page)(int w, int h);     // create_video_bitmap
     int (*refresh_rate)(int wanted);          // request, then read (0 unknown)
-    int (*install_sound)();                   // 0 done
+    int (*install_sound)();                   // 0 done; SOUND_NULL_DRIVER: no real device
     int (*install_joystick)();                // 0 done
     int (*joystick_count)();
     int (*install_keyboard)();            // 0 done
@@ -17,6 +17,10 @@ struct StartupHooks {
     int (*desktop_depth)();               // desktop_color_depth; 0 unknown
 };
 extern StartupHooks startup_hooks;
+
+// install_sound's answer when the only digital driver that started is
+// Allegro's silent one (no sound card): the game is then silent, and says so.
+constexpr int SOUND_NULL_DRIVER = 1;
 // The real calls.
 StartupHooks real_startup_hooks();
 

@@ -4,6 +4,7 @@
 
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "game/run_dump.h"
 #include "game/tick.h"
 #include "level/level_check.h"
+#include "level/level_files.h"
 #include "level/world.h"
 #include "shell/display.h"
 #include "shell/input.h"
@@ -29,6 +31,7 @@
 #include "shell/stop_requests.h"
 #include "shell/timers.h"
 #include "shell/waits.h"
+#include "support/utf8.h"
 
 void (*tick_function)() = run_tick;
 void (*frame_function)() = draw_frame;
@@ -210,6 +213,19 @@ std::string locate_executable(const char* argv0) {
     return locate_executable_from_argv0(argv0, getenv("PATH"));
 }
 
+std::string named_level_problem(const std::string& name) {
+    const SafePath checked = level_read_path(name);
+    if (!checked.ok) return "level \"" + printable_utf8(name) + "\" refused: " + checked.reason;
+    const std::string path = resolve_data_path(checked.path);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) {
+        const std::string own = player_level_folder();
+        return "no level \"" + printable_utf8(name) + "\" in " + (own.empty() ? "" : shown_path(own) + " or ") +
+               resolve_data_path(LEVEL_FOLDER);
+    }
+    return "";
+}
+
 // Loading a level records its file and its place in the world, listed or not.
 int start_named_level(const std::string& name) {
     game.level_from_command_line = true;
@@ -251,7 +267,7 @@ int run_game(int argc, char** argv) {
         return EXIT_OK;
     }
     if (options.version) {
-        printf("%s\n", GAME_VERSION);
+        printf("%s\n", version_line().c_str());
         return EXIT_OK;
     }
     const unsigned seed = options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr));
@@ -264,11 +280,27 @@ int run_game(int argc, char** argv) {
         script_active = true;
     }
     headless_mode = options.headless || !options.check_level.empty();
+    // A level that is not there ends the run at once, before any window
+    // opens or the start-up screen waits for a key.
+    if (!options.level.empty()) {
+        const std::string problem = named_level_problem(options.level);
+        if (!problem.empty()) {
+            fprintf(stderr, "pawbrawl: %s\n", problem.c_str());
+            return EXIT_BAD_USAGE;
+        }
+    }
+    // The player's settings (keys, volumes, display) are read once, before
+    // everything they shape; a damaged file gives the defaults and one
+    // message. Without a home folder the game keeps no files of the
+    // player's, and says so.
+    std::string settings_problem = load_settings();
+    const std::string folders_problem = player_folders_problem();
+    if (!folders_problem.empty())
+        settings_problem = "no saves or settings are kept: " + folders_problem;
+    if (!settings_problem.empty()) fprintf(stderr, "pawbrawl: %s\n", settings_problem.c_str());
     if (!headless_mode) {
         // The player's display choice from last time; the options override
         // it for this run only.
-        std::string problem = load_settings();
-        if (!problem.empty()) fprintf(stderr, "pawbrawl: %s\n", problem.c_str());
         display_request.mode = options.fullscreen ? DisplayMode::Fullscreen
                                : options.windowed ? DisplayMode::Windowed
                                                   : settings.display_mode;
@@ -280,11 +312,6 @@ int run_game(int argc, char** argv) {
     run_control.every_frame = options.every_frame;
     srand(seed);
     set_script_tick(0);
-
-    // The player's settings (keys, volumes, display) come before everything
-    // they shape; a damaged file gives the defaults and one message.
-    const std::string settings_problem = load_settings();
-    if (!settings_problem.empty()) fprintf(stderr, "pawbrawl: %s\n", settings_problem.c_str());
 
     if (!start_up()) {
         show_alert("initialization failed");

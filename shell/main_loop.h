@@ -65,6 +65,9 @@ void run_main_loop();
 // the campaign goes on from there; a level outside the world finishes to the
 // world's first level. 0 started, non-zero the level could not be loaded.
 int start_named_level(const std::string& name);
+// Why --level NAME cannot be played (the name refused, or no such readable
+// file in the player's or the game's level folder); empty when it can.
+std::string named_level_problem(const std::string& name);
 
 // Saves the frames wanted after `tick`.
 void save_frame_shots(int32_t tick);

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "support/version.h"
+
 const char* const options_usage =
     "usage: pawbrawl [--windowed | --fullscreen] [--scale N] [--help] [--version]\n"
     "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
@@ -47,6 +49,8 @@ const char* const options_usage =
     "  for level authors: F1 debug overlay, F2 map editor (keypad +/- choose the code,\n"
     "  left button paints, right button erases), F4 save the level, F6 background layers\n";
 
+std::string version_line() { return std::string("pawbrawl ") + game_version; }
+
 namespace {
 
 // Far more than a person's timing ever wanders; a script moved further is noise.
@@ -83,7 +87,15 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
                 error = name + " needs a value";
                 return false;
             }
-            value = argv[++i];
+            // "--level --ticks 5": the value was forgotten, and the next
+            // option is no value (a value that starts so is given with =).
+            const std::string next = argv[i + 1];
+            if (next.rfind("--", 0) == 0) {
+                error = name + " needs a value before " + next;
+                return false;
+            }
+            value = next;
+            ++i;
             return true;
         };
 

@@ -30,7 +30,8 @@ struct RunOptions {
     std::string check_level;  // --check-level FILE: report the level's problems and end
 };
 
-constexpr const char* GAME_VERSION = "pawbrawl 1.0";
+// What --version prints: "pawbrawl 0.34", the build's one version.
+std::string version_line();
 
 // Parses argv[1..]. On a bad option returns false with the reason in `error`.
 bool parse_options(int argc, char** argv, RunOptions& out, std::string& error);

@@ -30,6 +30,7 @@ BITMAP* page_b = nullptr;
 bool page_memory_short = false;
 bool windowed_fallback = false;
 std::string display_notice;
+std::string sound_notice;
 
 namespace {
 
@@ -54,7 +55,6 @@ constexpr int DATAFILE_TEXT_X = 5;
 // Real problems of the start-up (no sound, a display that fell back) stay
 // on the controls card, one line over its prompt.
 constexpr int NOTICE_FROM_BOTTOM = 34;
-std::string sound_problem;
 
 int status_colour_warning() { return makecol(223, 64, 0); }
 int status_colour_advice() { return makecol(223, 128, 23); }
@@ -278,11 +278,14 @@ void check_refresh_rate() {
 
 void set_up_sound() {
     sound_present = false;
+    sound_notice.clear();
     if (headless_mode) return;
-    if (startup_hooks.install_sound() != 0) {
-        // Silence is better than no game: say so and carry on.
-        sound_problem = std::string("no sound: ") + allegro_error;
-        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 30, status_colour_warning(), "%s", sound_problem.c_str());
+    const int result = startup_hooks.install_sound();
+    if (result != 0) {
+        // Silence is better than no game: say so once and carry on.
+        const std::string why = result == SOUND_NULL_DRIVER ? NO_SOUND_DEVICE : allegro_error;
+        sound_notice = why.empty() ? "no sound" : "no sound: " + why;
+        status_line(message_font, STATUS_X, SCREEN_HEIGHT - 30, status_colour_warning(), "%s", sound_notice.c_str());
         return;
     }
     sound_present = true;
@@ -293,7 +296,7 @@ void show_startup_prompt() {
     clear_to_color(draw_buffer, makecol(0, 0, 0));
     draw_controls_card(draw_buffer);
     std::string notice = display_notice;
-    if (!sound_problem.empty()) notice += (notice.empty() ? "" : "; ") + sound_problem;
+    if (!sound_notice.empty()) notice += (notice.empty() ? "" : "; ") + sound_notice;
     if (!notice.empty()) {
         FONT* f = message_font ? message_font : font;
         const std::vector<std::string> lines = wrap_text(

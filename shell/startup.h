@@ -19,6 +19,10 @@ extern bool windowed_fallback;
 // start-up line once the fonts are there.
 extern std::string display_notice;
 
+// What the start-up screen said about sound ("" when there is sound).
+extern std::string sound_notice;
+constexpr const char* NO_SOUND_DEVICE = "no sound device was found";
+
 constexpr int WANTED_REFRESH_RATE = 72;
 
 // What the start-up screen shows while it waits for the player: the

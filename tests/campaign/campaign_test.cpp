@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "level/level_check.h"
+#include "shell/platform.h"
 #include "shell/script.h"
 #include "tests/common/test_support.h"
 
@@ -134,11 +135,15 @@ std::map<std::string, std::string> play(const std::string& level, const std::str
 TEST(Campaign, HasLevels) { EXPECT_FALSE(campaign_levels().empty()); }
 
 TEST(Campaign, EveryLevelPassesTheChecker) {
+    // Tile pictures are looked for in the built game's data.
+    const std::string kept = executable_path;
+    executable_path = std::string(PAWBRAWL_GAME_DIR) + "/pawbrawl";
     for (const std::string& file : campaign_levels()) {
         SCOPED_TRACE(file);
         const std::vector<std::string> problems = check_level_text(read_file_bytes(LEVELS_DIR + file), file);
         for (const std::string& p : problems) ADD_FAILURE() << p;
     }
+    executable_path = kept;
 }
 
 // One test per level, so the levels play side by side and a broken

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,6 @@ TEST(SavedGames, SlotTextsReadBackOrAreRefusedWithAReason) {
         {"corrupt bytes", replaced("score", std::string("sc\0re", 5)), false, "damaged"},
         {"truncated", good.substr(0, good.find("two.lv2 =")), false, "cut short"},
         {"truncated before the end mark", good.substr(0, good.find("[end]")), false, "cut short"},
-        {"unknown next level", replaced("next level = four.lv2", "next level = five.lv2"), false, "five.lv2"},
-        {"unknown finished level", replaced("two.lv2 =", "gone.lv2 ="), false, "gone.lv2"},
         {"a path out of the folders", replaced("next level = four.lv2", "next level = ../../../etc/passwd"), false,
          "not in the world"},
         {"an absolute path", replaced("three.lv2 =", "/tmp/three.lv2 ="), false, "not in the world"},
@@ -176,6 +175,80 @@ TEST(SavedGames, MedalsAndBestTimes) {
     EXPECT_EQ(p.levels[1].best_time, 8000);
     EXPECT_EQ(p.levels[1].medal, MEDAL_BRONZE);
     EXPECT_EQ(p.levels[3].file, "four.lv2");
+}
+
+TEST(SavedGames, LevelsTheWorldNoLongerHasCostOnlyTheirOwnRecords) {
+    // An update renamed or dropped a level: the rest of the progress stays.
+    const World w = three_levels();
+    const std::string good = format_progress(after_level_three());
+    auto replaced = [&](std::string t, const std::string& from, const std::string& to) {
+        t.replace(t.find(from), from.size(), to);
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> kept;  // the records left, in order
+        const char* next;
+        std::vector<std::string> dropped;
+    };
+    const Case cases[] = {
+        {"a finished level renamed", replaced(good, "two.lv2 =", "gone.lv2 ="), {"one.lv2", "three.lv2"}, "four.lv2",
+         {"gone.lv2"}},
+        {"the next level dropped", replaced(good, "next level = four.lv2", "next level = five.lv2"),
+         {"one.lv2", "two.lv2", "three.lv2"}, "four.lv2", {"five.lv2"}},
+        {"both", replaced(replaced(good, "next level = four.lv2", "next level = five.lv2"), "one.lv2 =", "old.lv2 ="),
+         {"two.lv2", "three.lv2"}, "one.lv2", {"old.lv2", "five.lv2"}},
+    };
+    for (const Case& c : cases) {
+        Progress p;
+        std::string problem;
+        ASSERT_TRUE(parse_progress(c.text, w, p, problem)) << c.what << ": " << problem;
+        std::vector<std::string> kept;
+        for (const LevelRecord& r : p.levels) kept.push_back(r.file);
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_EQ(p.next_level, c.next) << c.what;
+        EXPECT_EQ(p.dropped_levels, c.dropped) << c.what;
+        EXPECT_EQ(p.score, 12345) << c.what;
+        EXPECT_EQ(p.lives, 2) << c.what;
+        const std::string notice = dropped_levels_notice(2, p);
+        EXPECT_EQ(notice.rfind("slot 2: the records of " + c.dropped[0], 0), 0u) << notice;
+        // Written back, the save holds only what the world has.
+        Progress again;
+        ASSERT_TRUE(parse_progress(format_progress(p), w, again, problem)) << problem;
+        EXPECT_TRUE(again.dropped_levels.empty()) << c.what;
+    }
+    Progress none;
+    std::string problem;
+    ASSERT_TRUE(parse_progress(good, w, none, problem));
+    EXPECT_EQ(dropped_levels_notice(1, none), "");
+}
+
+TEST_F(FlowTest, ContinuingASlotWithAGoneLevelSaysSoOnceAndDamagedSlotsOpenTheLoadScreen) {
+    write_world({"one.lv2", "two.lv2", "three.lv2", "four.lv2"});
+    for (const char* name : {"one.lv2", "two.lv2", "three.lv2", "four.lv2"}) {
+        TestLevel lv;
+        lv.name = name;
+        write_level(lv);
+    }
+    ASSERT_EQ(read_world(WORLD_FILE), 0);
+    // Only a damaged slot: the load screen still opens, to show why.
+    ASSERT_TRUE(write_file_bytes(save_slot_path(1), "[progress]\nlives = x\n"));
+    EXPECT_TRUE(any_saved_game());
+
+    std::string text = format_progress(after_level_three());
+    text.replace(text.find("two.lv2 ="), 9, "gone.lv2 =");
+    ASSERT_TRUE(write_file_bytes(save_slot_path(2), text));
+    ASSERT_EQ(read_slot(2).state, SlotState::Ready);
+    game.message_text.clear();
+    ASSERT_EQ(continue_from_slot(2), 0);
+    EXPECT_NE(game.message_text.find("slot 2: the records of gone.lv2 were dropped"), std::string::npos)
+        << game.message_text;
+    EXPECT_EQ(game.current_level_name, "four.lv2");
+    EXPECT_EQ(game.score, 12345);
+    const std::string written = read_file_bytes(save_slot_path(2));
+    EXPECT_EQ(written.find("gone.lv2"), std::string::npos) << "said once: the slot no longer names it";
+    EXPECT_NE(written.find("one.lv2"), std::string::npos);
 }
 
 TEST_F(FlowTest, SlotsOnDiskFreshReadyAndDamaged) {
@@ -311,6 +384,62 @@ TEST_F(FlowTest, ANewGameWithEverySlotUsedAsksWhichOneAndTheLoadScreenContinues)
     EXPECT_EQ(game.lives, 2);
     EXPECT_EQ(game.score, 12345);
     EXPECT_EQ(game.jewels, 67);
+}
+
+// Restores an environment variable when the test ends.
+class KeptVariable {
+  public:
+    explicit KeptVariable(const char* name) : name_(name) {
+        const char* v = std::getenv(name);
+        had_ = v != nullptr;
+        if (v) value_ = v;
+    }
+    ~KeptVariable() {
+        if (had_)
+            setenv(name_, value_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::string value_;
+    bool had_ = false;
+};
+
+TEST_F(FlowTest, AnInstalledGameNeverSavesBelowItsPrefixEvenWhereItCould) {
+    // PREFIX/bin/pawbrawl with PREFIX/share/pawbrawl/, every folder writable
+    // (as for a prefix in the player's home, or the package run as root).
+    const std::string prefix = data_dir + "/prefix";
+    const std::string installed_levels = prefix + "/share/pawbrawl/levels and maps";
+    ASSERT_TRUE(make_folders(prefix + "/bin"));
+    ASSERT_TRUE(make_folders(installed_levels));
+    TestLevel lv;
+    lv.name = "mine.lv2";
+    write_level(lv);
+    const std::string level_text = read_file_bytes(data_dir + "/levels and maps/mine.lv2");
+    ASSERT_TRUE(write_file_bytes(installed_levels + "/mine.lv2", level_text));
+    const std::string game_executable = executable_path;
+    executable_path = prefix + "/bin/pawbrawl";
+    EXPECT_TRUE(running_installed());
+    EXPECT_EQ(resolve_data_path(level_read_path("mine.lv2").path), installed_levels + "/mine.lv2");
+    EXPECT_EQ(level_save_path("mine.lv2").path, player_level_folder() + "mine.lv2");
+
+    // Without a home folder there is nowhere to save an edit: refused with
+    // the reason, and levels come from the game alone.
+    {
+        KeptVariable home("HOME"), data("XDG_DATA_HOME");
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(player_level_folder(), "");
+        const SafePath refused = level_save_path("mine.lv2");
+        EXPECT_FALSE(refused.ok);
+        EXPECT_NE(refused.reason.find("HOME is not set"), std::string::npos) << refused.reason;
+        EXPECT_EQ(level_read_path("mine.lv2").path, "levels and maps/mine.lv2");
+    }
+    executable_path = game_executable;
+    EXPECT_FALSE(running_installed()) << "the build folder's game";
+    EXPECT_EQ(level_save_path("mine.lv2").path, "levels and maps/mine.lv2");
 }
 
 TEST_F(FlowTest, ThePlayersLevelsComeFirstAndEditsGoWhereTheyCanBeWritten) {

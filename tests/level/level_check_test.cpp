@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "shell/platform.h"
+
 namespace {
+
+// The checker looks for tile pictures in the game's data: the built game's.
+struct BuiltGameData {
+    std::string kept = executable_path;
+    BuiltGameData() { executable_path = std::string(PAWBRAWL_GAME_DIR) + "/pawbrawl"; }
+    ~BuiltGameData() { executable_path = kept; }
+};
 
 // A level text: the level-wide lines, then one map per grid. Grid characters:
 // '#' solid, '=' top-only, '^' deadly, 'G' goal, '1'..'9' door cells,
@@ -52,10 +61,12 @@ const char* const SOUND_DOORS = "[door 1]\ntype: normal\nnew map: 0\nspawn x: 14
 }  // namespace
 
 TEST(LevelCheck, ASoundLevelHasNoProblems) {
+    BuiltGameData data;
     EXPECT_TRUE(check_level_text(level_text(SOUND_DOORS, {SOUND_MAP}), "ok.lv2").empty());
 }
 
 TEST(LevelCheck, EachBrokenLevelReportsItsProblem) {
+    BuiltGameData data;
     struct Case {
         const char* name;
         std::string head;
@@ -134,6 +145,16 @@ TEST(LevelCheck, EachBrokenLevelReportsItsProblem) {
          SOUND_DOORS,
          {spikes_harmless},
          "x.lv2: map 1 (8, 4): spikes the bear can stand in unharmed (the cell is not deadly, code 18)"},
+        // What play leaves out without a word: a misspelt bear or item, a
+        // tile picture that is not there.
+        {"misspelt bear",
+         std::string(SOUND_DOORS) + "[enemies]\n1 yelow bear (40,20)\n",
+         {SOUND_MAP},
+         "x.lv2: map 1 (2, 1): unknown bear \"yelow bear\" (left out of play)"},
+        {"misspelt item",
+         std::string(SOUND_DOORS) + "[power_ups]\n1 hart (48,16)\n",
+         {SOUND_MAP},
+         "x.lv2: map 1 (3, 1): unknown item \"hart\" (left out of play)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +163,30 @@ TEST(LevelCheck, EachBrokenLevelReportsItsProblem) {
         bool found = false;
         for (const std::string& p : problems) found = found || p == c.expected;
         EXPECT_TRUE(found) << "got: " << problems[0] << (problems.size() > 1 ? " (and more)" : "");
+    }
+}
+
+TEST(LevelCheck, TilePicturesThatAreNotThereAreReported) {
+    BuiltGameData data;
+    struct Case {
+        const char* tile_line;
+        const char* expected;  // "" for none
+    };
+    const Case cases[] = {
+        {"1 \"spikes.bmp\"", ""},
+        {"1 \"grass_tpo.bmp\"", "x.lv2: level: map 1: tile 1 picture \"grass_tpo.bmp\" is not found in images/tiles/"},
+        {"1 \"../../dat/data_001.dat\"", "x.lv2: level: map 1: tile 1 picture \"../../dat/data_001.dat\" refused: "},
+    };
+    for (const Case& c : cases) {
+        std::string text = level_text(SOUND_DOORS, {SOUND_MAP});
+        text.replace(text.find("1 \"spikes.bmp\""), 14, c.tile_line);
+        const std::vector<std::string> problems = check_level_text(text, "x.lv2");
+        if (c.expected[0] == '\0') {
+            EXPECT_TRUE(problems.empty()) << c.tile_line << ": " << (problems.empty() ? "" : problems[0]);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << c.tile_line;
+        EXPECT_EQ(problems[0].rfind(c.expected, 0), 0u) << problems[0];
     }
 }
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
+#include "tests/common/test_support.h"
+
 namespace {
 
 bool parse(std::vector<std::string> args, RunOptions& out, std::string& error) {
@@ -74,6 +79,42 @@ TEST(Options, TheUsageNamesEveryOptionAndKey) {
     }
 }
 
+TEST(Options, AValueThatLooksLikeAnOptionIsGivenWithAnEqualsSign) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--level=--odd.lv2", "--dump", "-"}, o, error)) << error;
+    EXPECT_EQ(o.level, "--odd.lv2");
+    EXPECT_EQ(o.dump_file, "-");
+}
+
+// The README's usage block is --help's text, and the manual page names
+// every option and key --help names.
+TEST(Options, TheReadmeAndTheManualPageSayWhatHelpSays) {
+    const std::string readme = read_file_bytes(std::string(PAWBRAWL_SOURCE_DIR) + "/README.md");
+    const size_t block = readme.find("```\nusage: pawbrawl");
+    ASSERT_NE(block, std::string::npos);
+    const size_t block_end = readme.find("```", block + 3);
+    EXPECT_EQ(readme.substr(block + 4, block_end - block - 4), options_usage);
+
+    const std::string man = read_file_bytes(std::string(PAWBRAWL_SOURCE_DIR) + "/data/desktop/pawbrawl.6.in");
+    ASSERT_FALSE(man.empty());
+    const std::string usage = options_usage;
+    const std::regex option("--[a-z][a-z-]*");
+    int options = 0;
+    for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it) {
+        std::string escaped;
+        for (char c : it->str()) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(man.find(escaped), std::string::npos) << it->str() << " is not in the manual page";
+        ++options;
+    }
+    EXPECT_GE(options, 14);
+    for (const char* key : {"SPACE", "LEFT CONTROL", "ENTER", "ALT+ENTER", "F11", "F12", "Shift+ESC", "F1", "F2",
+                            "F4", "F6"}) {
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+        EXPECT_NE(man.find(key), std::string::npos) << key << " is not in the manual page";
+    }
+}
+
 TEST(Options, HelpIsAskedFor) {
     for (const char* flag : {"--help", "-h"}) {
         RunOptions o;
@@ -116,6 +157,11 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {{"--scale"}, "--scale"},
         {{"--windowed", "--fullscreen"}, "exclude"},
         {{"--version=2"}, "--version"},
+        // A forgotten value: the next option is not taken for it.
+        {{"--level", "--ticks", "5"}, "--level needs a value before --ticks"},
+        {{"--script", "--headless"}, "--script needs a value before --headless"},
+        {{"--dump", "--level", "a.lv2"}, "--dump needs a value before --level"},
+        {{"--check-level", "--help"}, "--check-level needs a value before --help"},
     };
     for (const Case& c : cases) {
         RunOptions o;

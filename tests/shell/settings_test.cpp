@@ -111,4 +111,137 @@ TEST_F(SettingsTest, AnUnreadableFileOrFolderGivesTheDefaultsAndAMessage) {
     EXPECT_NE(error, "");
 }
 
+bool all_printable(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c >= 0x7F) return false;
+    return true;
+}
+
+TEST_F(SettingsTest, HostileFilesGiveOneShortPrintableMessage) {
+    // Whatever the file holds, the message is one line a player can read:
+    // no raw bytes, the first few problems and a count of the rest.
+    std::string many_bad_lines;
+    for (int i = 0; i < 100000; ++i) many_bad_lines += "nonsense\n";
+    const std::string escape_line = "\x1b[2J\x07\xff\xfe" + std::string(5000, 'z') + "\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected_in_message;
+    };
+    const Case cases[] = {
+        {"5 MB of garbage", std::string(5 * 1024 * 1024, '\x9b'), "larger than 1 MB"},
+        {"just over the cap", std::string(SETTINGS_FILE_MAX_BYTES + 1, '#'), "larger than 1 MB"},
+        {"100,000 bad lines", many_bad_lines, "and 99997 more"},
+        {"terminal escapes and a long line", escape_line, "line 1 \"?[2J???zzz"},
+        {"a bad value with raw bytes in its name", "[keys]\njump = \x01\n[so\x1bund]\n", "keys/jump"},
+    };
+    for (const Case& c : cases) {
+        make_folders(user_config_dir());
+        ASSERT_TRUE(write_file_bytes(settings_path(), c.text));
+        const std::string message = load_settings();
+        EXPECT_NE(message.find(c.expected_in_message), std::string::npos) << c.what << ": " << message;
+        EXPECT_TRUE(all_printable(message)) << c.what << ": " << message;
+        EXPECT_LT(message.size(), 400u) << c.what;
+        EXPECT_TRUE(same(settings, default_settings())) << c.what;
+    }
+}
+
+TEST_F(SettingsTest, KeysAreStoredByNameAndReadByNameOrNumber) {
+    Settings s = default_settings();
+    s.keys[1] = KEY_SPACE;  // jump
+    s.keys[3] = KEY_LCONTROL;
+    const std::string text = format_settings(s);
+    EXPECT_NE(text.find("jump = SPACE\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("run = LCONTROL\n"), std::string::npos) << text;
+    for (const char* line : {"jump = SPACE", "jump = space", "jump = KEY_SPACE", "jump = 75"}) {
+        std::string problem;
+        const Settings read = parse_settings(std::string("[keys]\n") + line + "\n", &problem);
+        EXPECT_EQ(problem, "") << line;
+        EXPECT_EQ(read.keys[1], KEY_SPACE) << line;
+    }
+    std::string problem;
+    parse_settings("[keys]\njump = SPACEBAR\n", &problem);
+    EXPECT_NE(problem.find("keys/jump"), std::string::npos) << "an unknown key name is a bad value";
+}
+
+TEST_F(SettingsTest, SavingKeepsThePlayersCommentsAndWhatTheGameDoesNotKnow) {
+    const std::string before =
+        "# my settings\n"
+        "[keys]\n"
+        "; jump was Z once\n"
+        "jump = 26\n"
+        "fly = F\n"
+        "\n"
+        "[future]\n"
+        "thing = 1\n";
+    make_folders(user_config_dir());
+    ASSERT_TRUE(write_file_bytes(settings_path(), before));
+    EXPECT_EQ(load_settings(), "");
+    EXPECT_EQ(settings.keys[1], KEY_Z);
+    settings.keys[1] = KEY_SPACE;
+    settings.music_volume = 12;
+    std::string error;
+    ASSERT_TRUE(save_settings(&error)) << error;
+    const std::string after = read_file_bytes(settings_path());
+    for (const char* kept : {"# my settings\n", "; jump was Z once\njump = SPACE\nfly = F\n", "[future]\nthing = 1\n",
+                             "music volume = 12\n", "[joystick]\n"})
+        EXPECT_NE(after.find(kept), std::string::npos) << kept << " in\n" << after;
+    EXPECT_EQ(after.find("26"), std::string::npos) << after;
+    // Saved again with nothing changed, the file stays as it is.
+    ASSERT_TRUE(save_settings(&error)) << error;
+    EXPECT_EQ(read_file_bytes(settings_path()), after);
+    settings = default_settings();
+    EXPECT_EQ(load_settings(), "");
+    EXPECT_EQ(settings.keys[1], KEY_SPACE);
+    EXPECT_EQ(settings.music_volume, 12);
+}
+
+TEST_F(SettingsTest, WithoutAHomeFolderNothingOfThePlayersIsKept) {
+    // Never a shared folder such as /tmp: no folder at all, and a reason.
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    const char* old_data = std::getenv("XDG_DATA_HOME");
+    const std::string kept_data = old_data ? old_data : "";
+    const std::string a_file = dir_ + "/plain_file";
+    ASSERT_TRUE(write_file_bytes(a_file, "x"));
+    struct Case {
+        const char* home;  // nullptr: unset
+        const char* reason;
+    };
+    const Case cases[] = {{nullptr, "HOME is not set"},
+                          {"", "HOME is not set"},
+                          {"relative/home", "HOME is not an absolute folder"},
+                          {a_file.c_str(), "HOME is not a folder"}};
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    for (const Case& c : cases) {
+        if (c.home)
+            setenv("HOME", c.home, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(user_config_dir(), "") << c.reason;
+        EXPECT_EQ(user_data_dir(), "") << c.reason;
+        EXPECT_EQ(player_folders_problem(), c.reason);
+        settings.keys[1] = KEY_Z;
+        EXPECT_EQ(load_settings(), "") << "nothing to read is no fault";
+        EXPECT_TRUE(same(settings, default_settings()));
+        std::string error;
+        EXPECT_FALSE(save_settings(&error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    // An XDG folder still counts without a home.
+    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    EXPECT_EQ(user_data_dir(), dir_ + "/pawbrawl");
+    if (old_home)
+        setenv("HOME", kept_home.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (old_data)
+        setenv("XDG_DATA_HOME", kept_data.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    EXPECT_EQ(player_folders_problem(), "");
+}
+
 }  // namespace

@@ -20,6 +20,7 @@ struct Machine {
     int pages = 2;
     int rate = 72;
     bool sound = true;
+    int sound_answer = 0;  // what a driver that starts answers (SOUND_NULL_DRIVER: the silent one)
     bool joystick_driver = true;
     int joysticks = 1;
     bool keyboard = true;
@@ -54,7 +55,7 @@ BITMAP* fake_create_page(int w, int h) {
     return create_bitmap(w, h);  // memory stands in for video memory
 }
 int fake_refresh_rate(int) { return machine.rate; }
-int fake_install_sound() { return machine.sound ? 0 : -1; }
+int fake_install_sound() { return machine.sound ? machine.sound_answer : -1; }
 int fake_install_joystick() { return machine.joystick_driver ? 0 : -1; }
 int fake_joystick_count() { return machine.joysticks; }
 int fake_install_keyboard() { return machine.keyboard ? 0 : -1; }
@@ -258,6 +259,40 @@ TEST_F(StartupTest, MissingSoundAndJoystickAreSurvived) {
     EXPECT_TRUE(keyboard_present);
     EXPECT_TRUE(mouse_present);
     EXPECT_TRUE(wait_log.empty());
+}
+
+TEST_F(StartupTest, NoSoundIsSaidOnceOnTheStartUpScreen) {
+    // Allegro's silent driver starts on a machine without a sound card and
+    // calls that success: the game must still know there is no sound.
+    struct Case {
+        const char* what;
+        bool driver_starts;
+        int answer;
+        bool sound;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"a sound card", true, 0, true, ""},
+        {"only the silent driver", true, SOUND_NULL_DRIVER, false, "no sound: no sound device was found"},
+        {"no driver at all", false, 0, false, "no sound"},
+    };
+    for (const Case& c : cases) {
+        machine.sound = c.driver_starts;
+        machine.sound_answer = c.answer;
+        draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
+        clear_to_color(draw_buffer, 0);
+        set_up_sound();
+        EXPECT_EQ(sound_present, c.sound) << c.what;
+        EXPECT_EQ(sound_notice.rfind(c.notice, 0), 0u) << c.what << ": " << sound_notice;
+        const int lit = pixels_in_band(SCREEN_HEIGHT - 30, makecol(223, 64, 0));
+        if (c.sound)
+            EXPECT_EQ(lit, 0) << c.what;
+        else
+            EXPECT_GT(lit, 20) << c.what << ": the start-up screen says nothing";
+        EXPECT_TRUE(wait_log.empty()) << c.what << ": no box to dismiss";
+        destroy_bitmap(draw_buffer);
+        draw_buffer = nullptr;
+    }
 }
 
 TEST_F(StartupTest, InputDevicesDecideWhetherStartUpGoesOn) {
