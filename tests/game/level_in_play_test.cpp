@@ -171,7 +171,7 @@ TEST_F(LevelInPlayTest, ALevelWhoseFileWentAwayDiesBackToTheTitle) {
 }
 
 // The real program: `--level` with a listed or an unlisted missing file ends
-// the same way, naming the file, with exit status 2.
+// the same way, naming the file, with exit status 2, before start-up.
 TEST(LevelOption, AMissingLevelExitsWithStatusTwoListedOrNot) {
     const std::string dir = make_temp_dir("missing_level");
     const std::string copy = "cp '" + game_dir() + "/pawbrawl' '" + dir + "/pawbrawl'";
@@ -193,7 +193,9 @@ TEST(LevelOption, AMissingLevelExitsWithStatusTwoListedOrNot) {
         const int status = pclose(out);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 2);
-        EXPECT_NE(text.find(std::string("\"levels and maps/") + missing + "\""), std::string::npos) << text;
+        // Said before start-up, naming the level and where it was looked for.
+        EXPECT_NE(text.find(std::string("no level \"") + missing + "\" in "), std::string::npos) << text;
+        EXPECT_NE(text.find("levels and maps/"), std::string::npos) << text;
         EXPECT_EQ(text.find("level title"), std::string::npos) << "nothing is played: " << text;
     }
 }

@@ -233,6 +233,7 @@ TEST_F(FlowTest, ContinuingASlotWithAGoneLevelSaysSoOnceAndDamagedSlotsOpenTheLo
     }
     ASSERT_EQ(read_world(WORLD_FILE), 0);
     // Only a damaged slot: the load screen still opens, to show why.
+    ASSERT_TRUE(make_folders(user_data_dir()));
     ASSERT_TRUE(write_file_bytes(save_slot_path(1), "[progress]\nlives = x\n"));
     EXPECT_TRUE(any_saved_game());
 

@@ -188,7 +188,7 @@ TEST(DatafileCheck, TheGameRefusesADamagedDatafileAtStartUp) {
         EXPECT_NE(out.find("Damaged Datafile: "), std::string::npos) << out;
         EXPECT_NE(out.find("initialization failed"), std::string::npos) << out;
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace

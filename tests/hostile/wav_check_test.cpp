@@ -159,7 +159,7 @@ TEST(WavCheck, TheCatalogueLoadsAroundHostileSounds) {
     free_loaded_files();
     clear_map(current_map);  // the title level's backgrounds
     executable_path = saved;
-    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 }  // namespace
