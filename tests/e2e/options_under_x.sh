@@ -36,7 +36,7 @@ press Return
 sleep 0.5
 press z
 sleep 0.5
-grep -qx "jump = 26" "$config" 2>/dev/null || fail "the jump key was not saved as Z: $(cat "$config" 2>&1)"
+grep -qx "jump = Z" "$config" 2>/dev/null || fail "the jump key was not saved as Z: $(cat "$config" 2>&1)"
 press Shift_L Escape
 wait_game_end 100 || fail "Shift+ESC did not end the game"
 [ "$game_status" -eq 0 ] || fail "the game ended with status $game_status"
