@@ -29,7 +29,9 @@ class GameCopy {
                                   "/'; fi; done";
         ok_ = std::system(setup.c_str()) == 0;
     }
-    ~GameCopy() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    ~GameCopy() {
+        if (std::system(("rm -rf '" + dir_ + "'").c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
+    }
     bool ok() const { return ok_; }
     const std::string& dir() const { return dir_; }
     std::string levels() const { return dir_ + "/levels and maps/"; }
