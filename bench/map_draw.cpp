@@ -69,9 +69,9 @@ struct Setup {
         for (int x = 0; x < MAP_MAX_WIDTH; ++x)
             for (int y = 0; y < MAP_MAX_HEIGHT; ++y) {
                 Cell& c = current_map.cells[x][y];
-                c.layer1 = (uint16_t)(1 + (x + y) % TILE_KINDS);
-                c.layer2 = (uint16_t)(1 + (x * 3 + y) % TILE_KINDS);
-                c.layer3 = (uint16_t)(1 + (x + y * 5) % TILE_KINDS);
+                c.layer1 = static_cast<uint16_t>(1 + (x + y) % TILE_KINDS);
+                c.layer2 = static_cast<uint16_t>(1 + (x * 3 + y) % TILE_KINDS);
+                c.layer3 = static_cast<uint16_t>(1 + (x + y * 5) % TILE_KINDS);
                 const int kind = (x * 11 + y * 7) % 10;
                 c.boundary = kind == 0 ? 19 : kind == 1 ? 300001 + x % 3 : kind == 2 ? 200001 + y % 3 : 11;
             }
@@ -97,12 +97,12 @@ void use_map(int w, int h) {
     setup();
     current_map.width = w;
     current_map.height = h;
-    view_x = std::max(0.0f, (float)(w * 16 - SCREEN_WIDTH) / 2 + 0.5f);
-    view_y = std::max(0.0f, (float)(h * 16 - SCREEN_HEIGHT) / 2 + 0.5f);
+    view_x = std::max(0.0f, static_cast<float>(w * 16 - SCREEN_WIDTH) / 2 + 0.5f);
+    view_y = std::max(0.0f, static_cast<float>(h * 16 - SCREEN_HEIGHT) / 2 + 0.5f);
 }
 
 void BM_DrawLayers(benchmark::State& state) {
-    use_map((int)state.range(0), (int)state.range(1));
+    use_map(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         for (int layer = 1; layer <= 3; ++layer) draw_layer(layer);
         benchmark::ClobberMemory();
@@ -111,7 +111,7 @@ void BM_DrawLayers(benchmark::State& state) {
 BENCHMARK(BM_DrawLayers)->Args({400, 300})->Args({21, 16})->Unit(benchmark::kMicrosecond);
 
 void BM_FullGridWalk(benchmark::State& state) {
-    use_map((int)state.range(0), (int)state.range(1));
+    use_map(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         for (int layer = 1; layer <= 3; ++layer) draw_layer_full_grid(draw_buffer, layer);
         benchmark::ClobberMemory();

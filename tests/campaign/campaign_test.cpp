@@ -232,11 +232,11 @@ TEST_P(CampaignLevel, SolutionPressesOnlyThePlayersKeysWithHumanJumps) {
     for (const ScriptLine& line : script.lines) {
         EXPECT_FALSE(line.moves_mouse || line.mouse_b) << solution.file << " tick " << line.tick << " uses the mouse";
         bool space = false;
-        for (int key : line.keys) {
-            if (key == KEY_SPACE) space = true;
+        for (int pressed : line.keys) {
+            if (pressed == KEY_SPACE) space = true;
             bool players = false;
-            for (int allowed : PLAYER_KEYS) players = players || key == allowed;
-            EXPECT_TRUE(players) << solution.file << " tick " << line.tick << " presses " << key_name_of(key)
+            for (int allowed : PLAYER_KEYS) players = players || pressed == allowed;
+            EXPECT_TRUE(players) << solution.file << " tick " << line.tick << " presses " << key_name_of(pressed)
                                  << ", which is not one of the player's keys";
         }
         if (space && space_down_since < 0) space_down_since = line.tick;

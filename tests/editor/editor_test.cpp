@@ -320,7 +320,7 @@ TEST_F(EditorTest, OverlayMatchesAFullGridWalk) {
         clear_to_color(reference, 0);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x)
-                draw_code_glyph(reference, 16 * x - (int)view_x, 16 * y - (int)view_y, current_map.cells[x][y].boundary,
+                draw_code_glyph(reference, 16 * x - static_cast<int>(view_x), 16 * y - static_cast<int>(view_y), current_map.cells[x][y].boundary,
                                 makecol(255, 255, 0));
         int differing = 0;
         for (int y = 0; y < SCREEN_HEIGHT; ++y)

@@ -56,10 +56,10 @@ TEST_F(FlowTest, TheDumpListsTheStateInAFixedOrder) {
     level.doors[1].type = 8;
     level.switches = {Switch{5, true}};
     trigger_set.triggers = {Trigger{1, 1, 4, 5, false}, Trigger{2, 1, 6, 5, true}};
-    PowerUp key;
-    key.kind = 2;
-    key.active = false;
-    level.power_ups = {key};
+    PowerUp gold_key;
+    gold_key.kind = 2;
+    gold_key.active = false;
+    level.power_ups = {gold_key};
     Enemy bear;
     bear.spawn.kind = 2022;
     bear.body.x = 100.5f;

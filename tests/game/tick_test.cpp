@@ -228,9 +228,9 @@ TEST_F(FlowTest, FunctionKeysActOnceWhileHeld) {
     load_test_level();
     start_playing();
     script_active = true;
-    auto hold = [](int key, int ticks) {
+    auto hold = [](int held, int ticks) {
         active_frame = ScriptFrame{};
-        active_frame.keys[key] = true;
+        active_frame.keys[held] = true;
         for (int i = 0; i < ticks; ++i) run_tick();
         active_frame = ScriptFrame{};
         run_tick();

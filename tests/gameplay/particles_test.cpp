@@ -22,7 +22,7 @@ TEST_F(ParticleTest, BulletArcsBouncesOnTheFloorAndRollsOut) {
     EXPECT_FLOAT_EQ(bullets[0].vx, 4.0f);
     EXPECT_FLOAT_EQ(bullets[0].vy, -1.75f);
     bool rose = false, bounced = false;
-    int sounds = 0;
+    int bounce_sounds = 0;
     float last_vy = 0;
     for (int i = 0; i < 400 && !bullets.empty(); ++i) {
         update_bullets();
@@ -36,13 +36,13 @@ TEST_F(ParticleTest, BulletArcsBouncesOnTheFloorAndRollsOut) {
             bounced = true;
         }
         EXPECT_LE(b.y, 160);  // never sinks into the floor
-        sounds += plays_since_last_look();
+        bounce_sounds += plays_since_last_look();
         last_vy = b.vy;
         view_x = b.x - 160;  // keep it on the screen
     }
     EXPECT_TRUE(rose);
     EXPECT_TRUE(bounced);
-    EXPECT_GE(sounds, 1);
+    EXPECT_GE(bounce_sounds, 1);
     EXPECT_TRUE(bullets.empty());  // rolled to a stop
 }
 

@@ -29,7 +29,7 @@ std::string level_text(const std::string& head, const std::vector<std::vector<st
     std::string t = "[params]\ntitle: Test\nnumber of maps: " + std::to_string(grids.size()) + "\n" + head + "\n";
     for (size_t n = 0; n < grids.size(); ++n) {
         const std::vector<std::string>& rows = grids[n];
-        const int h = (int)rows.size(), w = (int)rows[0].size();
+        const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
         t += "[////////////////]\n[////////////////]\n\n[map " + std::to_string(n + 1) + "]\n[params]\n";
         t += "height: " + std::to_string(h) + "\nwidth: " + std::to_string(w) + "\nspawn x: 17\nspawn y: 26\n";
         t += "[tile_index]\n1 \"spikes.bmp\"\n\n";

@@ -13,7 +13,7 @@ void settled_on_big_map(float x, float y) {
     player.y = y;
     player.on_ground = true;
     // A floor under the feet, so ticks of play leave the bear where he is.
-    fill_row(0, MAP_W - 1, (int)(y + player.height + 1) / 16, 11);
+    fill_row(0, MAP_W - 1, static_cast<int>(y + player.height + 1) / 16, 11);
     for (int i = 0; i < 45; ++i) update_camera();
 }
 

@@ -14,7 +14,7 @@
 // pixel for pixel, and the map-drawing benchmark measures it as the baseline.
 inline void draw_layer_full_grid(BITMAP* bmp, int layer) {
     layer = std::clamp(layer, 1, 3);
-    const int cx = (int)view_x, cy = (int)view_y;
+    const int cx = static_cast<int>(view_x), cy = static_cast<int>(view_y);
     for (int y = 0; y < current_map.height; ++y)
         for (int x = 0; x < current_map.width; ++x) {
             const Cell& cell = current_map.cells[x][y];

@@ -145,7 +145,7 @@ TEST(PlayerDrawing, BlinksWhileHurtAndMirrorsWithTheGun) {
     draw_player_debug();
     EXPECT_EQ(getpixel(target, sx, sy), rgb(125, 255, 255));     // box corner
     EXPECT_EQ(getpixel(target, sx + 7, sy), rgb(25, 148, 148));  // top marker
-    EXPECT_EQ(getpixel(target, (int)(60.5f + 14) - 10, sy + 18), rgb(25, 148, 148));
+    EXPECT_EQ(getpixel(target, static_cast<int>(60.5f + 14) - 10, sy + 18), rgb(25, 148, 148));
 
     draw_buffer = saved_buffer;
     player_walk1_image = saved_walk;

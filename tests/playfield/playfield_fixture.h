@@ -51,7 +51,7 @@ inline void fill_column(int x, int y0, int y1, int32_t code) {
 // (the feet's last pixel row is the row just above it).
 inline void stand_on_row(float x, int floor_row) {
     player.x = x;
-    player.y = (float)(16 * floor_row - 1 - player.height);
+    player.y = static_cast<float>(16 * floor_row - 1 - player.height);
     player.vx = player.vy = 0;
     player.on_ground = true;
 }

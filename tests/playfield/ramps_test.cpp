@@ -41,8 +41,8 @@ TEST(RampGeometry, EndsSpanAndDirection) {
         EXPECT_EQ(line.by, c.by);
         EXPECT_EQ(line.tx, c.tx);
         EXPECT_EQ(line.ty, c.ty);
-        EXPECT_FLOAT_EQ(ramp_line_y(line, (float)c.bx), (float)c.by);
-        EXPECT_FLOAT_EQ(ramp_line_y(line, (float)c.tx), (float)c.ty);
+        EXPECT_FLOAT_EQ(ramp_line_y(line, static_cast<float>(c.bx)), static_cast<float>(c.by));
+        EXPECT_FLOAT_EQ(ramp_line_y(line, static_cast<float>(c.tx)), static_cast<float>(c.ty));
     }
 }
 

@@ -219,10 +219,10 @@ TEST(SwitchPictures, LeverAndBlockLayout) {
 
 TEST(SwitchPictures, TheNumberIsWrittenWhiteWithAGreyOutline) {
     ttf_init();
-    TtfFont* font = ttf_load_font((game_dir() + "/fonts/arialbd.ttf").c_str());
-    if (!font) GTEST_SKIP() << "no font in the game folder";
+    TtfFont* bold = ttf_load_font((game_dir() + "/fonts/arialbd.ttf").c_str());
+    if (!bold) GTEST_SKIP() << "no font in the game folder";
     TtfFont* saved_font = hud_font;
-    hud_font = font;
+    hud_font = bold;
     BITMAP* picture = filled(16, 16, 0, 0, 0);
     BITMAP* sign = filled(4, 4, 0, 0, 0);
     SwitchGraphics g = make_switch_graphics(picture, sign, sign, sign, sign, 1);
@@ -244,7 +244,7 @@ TEST(SwitchPictures, TheNumberIsWrittenWhiteWithAGreyOutline) {
     free_switch_graphics(g);
     destroy_bitmap(picture);
     destroy_bitmap(sign);
-    ttf_destroy_font(font);
+    ttf_destroy_font(bold);
 }
 
 // Allegro reads file names as UTF-8 and runs past the end of a broken
