@@ -46,7 +46,6 @@ struct Rework {
     const char* why;
 };
 const Rework REWORKS_UNDER_WAY[] = {
-    {"w06_the_long_run.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
     {"w12_frozen_ridge.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
 };
 
