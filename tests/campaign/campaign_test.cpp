@@ -38,23 +38,6 @@ constexpr int PAST_THE_RESULTS_TICKS = 700;
 // The shortest jump tap a person makes (8 ticks = 80 ms).
 constexpr int SHORTEST_JUMP_TICKS = 8;
 
-// Levels whose solutions are still being re-recorded at a person's timing,
-// each with what still needs it: the human-timing checks skip them (and say
-// so) until their rework lands, and then they leave this list for good.
-struct Rework {
-    const char* level;
-    const char* why;
-};
-const Rework REWORKS_UNDER_WAY[] = {
-    {"w12_frozen_ridge.lv2", "jumps held 10 ticks or more, but it loses a life with key changes shifted by 2 ticks"},
-};
-
-const char* rework_of(const std::string& level) {
-    for (const Rework& r : REWORKS_UNDER_WAY)
-        if (level == r.level) return r.why;
-    return nullptr;
-}
-
 // The keys a player presses: the arrows, jump, run/fire, pause, confirm, and
 // the four number keys that stand for them.
 const int PLAYER_KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_SPACE, KEY_LCONTROL, KEY_X,
@@ -194,7 +177,6 @@ TEST_P(CampaignLevel, IsFinishedByItsSolutionWithAnySeed) {
 // A person never hits a tick exactly: the route must survive every key change
 // coming a little early or late.
 TEST_P(CampaignLevel, IsFinishedWithAPersonsTiming) {
-    if (const char* why = rework_of(GetParam())) GTEST_SKIP() << "rework under way: " << why;
     const Solution solution = solution_of(GetParam());
     ASSERT_GT(solution.ticks, 0) << "solution of " << GetParam() << " lacks \"# finished by tick: T\"";
     for (unsigned seed : SHIFT_SEEDS) expect_finished(GetParam(), solution, seed, HUMAN_TIMING_SHIFT);
@@ -222,7 +204,6 @@ TEST_P(CampaignLevel, PlaysTheSameWithAndWithoutFrames) {
 // The solutions are played as a person plays: the player's keys only (no
 // debug or editor keys, no mouse), and no jump shorter than a quick tap.
 TEST_P(CampaignLevel, SolutionPressesOnlyThePlayersKeysWithHumanJumps) {
-    if (const char* why = rework_of(GetParam())) GTEST_SKIP() << "rework under way: " << why;
     const Solution solution = solution_of(GetParam());
     InputScript script;
     std::string error;
