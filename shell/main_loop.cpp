@@ -21,6 +21,7 @@
 #include "game/tick.h"
 #include "level/level_check.h"
 #include "level/level_files.h"
+#include "level/level_source.h"
 #include "level/world.h"
 #include "shell/display.h"
 #include "shell/input.h"
@@ -270,6 +271,8 @@ int run_game(int argc, char** argv) {
         printf("%s\n", version_line().c_str());
         return EXIT_OK;
     }
+    // The compiler needs nothing of the game: no settings, no start-up.
+    if (!options.compile_source.empty()) return compile_level_command(options.compile_source, options.compile_output);
     const unsigned seed = options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr));
     if (!options.script_file.empty()) {
         if (!load_script(options.script_file, active_script, error)) {

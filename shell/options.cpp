@@ -1,8 +1,9 @@
 // Command-line options: --windowed, --fullscreen, --scale N, --help,
 // --version, --headless, --seed N, --level NAME, --script FILE,
 // --script-shift N, --ticks N,
-// --shot N:FILE (repeatable), --every-frame, --dump FILE, --trace N and --check-level FILE. Each value may also be given as
-// --option=value.
+// --shot N:FILE (repeatable), --every-frame, --dump FILE, --trace N, --check-level FILE
+// and --compile-level SOURCE OUTPUT. Each value may also be given as
+// --option=value (for --compile-level the source; the output follows).
 #include "shell/options.h"
 
 #include <cerrno>
@@ -17,6 +18,7 @@ const char* const options_usage =
     "                [--script-shift N] [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
     "                [--trace N] [--every-frame]\n"
     "       pawbrawl --check-level FILE\n"
+    "       pawbrawl --compile-level SOURCE OUTPUT\n"
     "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
     "  --fullscreen    play on the whole desktop, the picture scaled and centred\n"
     "  --scale N       window scale 1-8 (too big for the desktop: the largest that fits)\n"
@@ -37,6 +39,9 @@ const char* const options_usage =
     "                  keeps; the game plays the same either way)\n"
     "  --check-level FILE  report what is wrong in a level file, one line a problem, and end\n"
     "                  (status 0 all well, 1 problems found, 2 the file cannot be read)\n"
+    "  --compile-level SOURCE OUTPUT  make a level file from a level source (a character map\n"
+    "                  with a legend), and end (status 0 written, 1 faults in the source,\n"
+    "                  each as FILE:LINE: what, 2 a file cannot be read or written)\n"
     "keys:\n"
     "  arrows          move; UP at a door goes through it; DOWN ducks\n"
     "  SPACE           jump (also 2)\n"
@@ -188,6 +193,27 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
         } else if (name == "--check-level") {
             if (!take_value()) return false;
             out.check_level = value;
+        } else if (name == "--compile-level") {
+            // Two values: the source, then the level file to write.
+            if (!take_value()) return false;
+            if (value.empty()) {
+                error = "--compile-level needs a source file name";
+                return false;
+            }
+            out.compile_source = value;
+            if (i + 1 >= argc || !argv[i + 1] || std::string(argv[i + 1]).empty()) {
+                error = "--compile-level needs the level file to write after the source";
+                return false;
+            }
+            // "--compile-level a.lvl --ticks 5": the output was forgotten;
+            // a level file is never named like an option.
+            const std::string target = argv[i + 1];
+            if (target.rfind("--", 0) == 0) {
+                error = "--compile-level needs the level file to write before " + target;
+                return false;
+            }
+            out.compile_output = target;
+            ++i;
         } else if (name == "--trace") {
             if (!take_value()) return false;
             long long every = 0;

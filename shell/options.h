@@ -28,6 +28,8 @@ struct RunOptions {
     bool fullscreen = false;  // --fullscreen: full screen this time
     int scale = 0;            // --scale N: window scale 1-8; 0 = as the settings say
     std::string check_level;  // --check-level FILE: report the level's problems and end
+    std::string compile_source;  // --compile-level SOURCE OUTPUT: make a level file and end
+    std::string compile_output;
 };
 
 // What --version prints: "pawbrawl 0.34", the build's one version.

@@ -56,6 +56,17 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_TRUE(o.every_frame);
 }
 
+TEST(Options, TheCompilerTakesASourceAndALevelFile) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--compile-level", "my level.lvl", "out.lv2"}, o, error)) << error;
+    EXPECT_EQ(o.compile_source, "my level.lvl");
+    EXPECT_EQ(o.compile_output, "out.lv2");
+    ASSERT_TRUE(parse({"--compile-level=--odd.lvl", "-x.lv2"}, o, error)) << error;
+    EXPECT_EQ(o.compile_source, "--odd.lvl");
+    EXPECT_EQ(o.compile_output, "-x.lv2");
+}
+
 TEST(Options, DisplayChoicesAndVersion) {
     RunOptions o;
     std::string error;
@@ -162,6 +173,12 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {{"--script", "--headless"}, "--script needs a value before --headless"},
         {{"--dump", "--level", "a.lv2"}, "--dump needs a value before --level"},
         {{"--check-level", "--help"}, "--check-level needs a value before --help"},
+        // The compiler's two files: both needed, and the output is never an option.
+        {{"--compile-level"}, "--compile-level needs a value"},
+        {{"--compile-level", "a.lvl"}, "--compile-level needs the level file to write after the source"},
+        {{"--compile-level", "a.lvl", "--headless"}, "--compile-level needs the level file to write before --headless"},
+        {{"--compile-level", "--headless", "a.lv2"}, "--compile-level needs a value before --headless"},
+        {{"--compile-level=", "a.lv2"}, "--compile-level needs a source file name"},
     };
     for (const Case& c : cases) {
         RunOptions o;
