@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -47,16 +48,13 @@ bool is_readable_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 
-struct Report {
-    std::string name;
-    std::vector<std::string> problems;
+struct Findings {
+    std::vector<LevelFinding> found;
 
     // Places are 64-bit: a sum of pixels near 2^31 is reported as it is.
-    void at(int map, int64_t x, int64_t y, const std::string& what) {
-        problems.push_back(name + ": map " + std::to_string(map) + " (" + std::to_string(x) + ", " + std::to_string(y) +
-                           "): " + what);
-    }
-    void level(const std::string& what) { problems.push_back(name + ": level: " + what); }
+    void at(int map, int64_t x, int64_t y, const std::string& what) { found.push_back({map, true, x, y, what}); }
+    void of_map(int map, const std::string& what) { found.push_back({map, false, -1, -1, what}); }
+    void level(const std::string& what) { found.push_back({0, false, -1, -1, what}); }
 };
 
 bool blocks_a_body(int32_t code) {
@@ -81,17 +79,6 @@ std::string misplaced(const Map& m, int64_t cx, int64_t cy) {
     return "";
 }
 
-bool has_spike_picture(const Map& m, int x, int y) {
-    const Cell& c = m.cells[x][y];
-    const uint16_t layers[3] = {c.layer1, c.layer2, c.layer3};
-    for (uint16_t t : layers) {
-        if (t == 0) continue;
-        for (const TileIndexEntry& e : m.tile_index)
-            if (e.number == t && e.file.find(SPIKE_PICTURE_WORD) != std::string::npos) return true;
-    }
-    return false;
-}
-
 bool switch_exists(const Level& lv, int n) {
     for (const Switch& s : lv.switches)
         if (s.number == n) return true;
@@ -111,52 +98,41 @@ void note_unknown_name(int32_t map, int32_t x, int32_t y, std::string_view name,
     unknown_names.seen.push_back({map, x, y, std::string(name), enemy});
 }
 
-std::vector<std::string> check_level_text(std::string_view text, const std::string& name) {
-    Report report{name, {}};
-    auto lv = std::make_unique<Level>();
-    unknown_names.seen.clear();
-    unknown_names.listening = true;
-    read_level_text(*lv, text);
-    unknown_names.listening = false;
-    if (lv->map_count < 1) {
-        report.level("the level has no maps (\"number of maps: \" is missing or 0)");
-        return report.problems;
+namespace {
+
+// The tile numbers of a map whose pictures are spikes (by number, so a
+// check of a large map looks each picture's name up once).
+std::vector<bool> spike_tiles(const Map& m) {
+    std::vector<bool> spikes;
+    for (const TileIndexEntry& e : m.tile_index) {
+        if (e.number < 0 || e.number > UINT16_MAX || e.file.find(SPIKE_PICTURE_WORD) == std::string::npos) continue;
+        if (spikes.size() <= static_cast<size_t>(e.number)) spikes.resize(static_cast<size_t>(e.number) + 1, false);
+        spikes[static_cast<size_t>(e.number)] = true;
     }
-    if (lv->map_count > MAP_COUNT_LIMIT) {
-        report.level("the level claims " + std::to_string(lv->map_count) + " maps; at most " +
-                     std::to_string(MAP_COUNT_LIMIT) + " are checked");
-        lv->map_count = MAP_COUNT_LIMIT;
-    }
-    // The maps own their background pictures; clear_map releases them.
-    struct Maps : std::vector<std::unique_ptr<Map>> {
-        ~Maps() {
-            for (auto& m : *this)
-                if (m) clear_map(*m);
-        }
-    } maps;
-    for (int n = 1; n <= lv->map_count; ++n) {
-        auto m = std::make_unique<Map>();
-        clear_map(*m);
-        if (!read_map_text(*m, text, n, name)) {
-            report.at(n, 0, 0, "the block [map " + std::to_string(n) + "] is missing or unusable");
-            clear_map(*m);
-            m.reset();
-        }
-        maps.push_back(std::move(m));
-    }
+    return spikes;
+}
+
+bool has_spike_picture(const Cell& c, const std::vector<bool>& spikes) {
+    for (uint16_t t : {c.layer1, c.layer2, c.layer3})
+        if (t != 0 && t < spikes.size() && spikes[t]) return true;
+    return false;
+}
+
+// Everything but the tile pictures, in the order --check-level prints it.
+void check_records_and_grids(const Level& lv, const std::vector<const Map*>& maps, Findings& report) {
     auto map_of = [&](int n) -> const Map* {
-        return n >= 1 && n <= static_cast<int>(maps.size()) ? maps[n - 1].get() : nullptr;
+        return n >= 1 && n <= static_cast<int>(maps.size()) ? maps[n - 1] : nullptr;
     };
 
     bool goal = false;
     int gold_keys = 0, silver_keys = 0;
-    for (const PowerUp& p : lv->power_ups) {
+    for (const PowerUp& p : lv.power_ups) {
         if (p.kind == POWERUP_KEY) ++gold_keys;
         if (p.kind == POWERUP_SILVER_KEY) ++silver_keys;
     }
     int gold_doors = 0, silver_doors = 0;
     std::set<int> trigger_doors;  // doors opened by lighting triggers
-    for (const Door& d : lv->doors) {
+    for (const Door& d : lv.doors) {
         if (d.type == DOOR_LOCKED) ++gold_doors;
         if (d.type == DOOR_LOCKED_SILVER) ++silver_doors;
         if (d.type == DOOR_LOCKED_SECRET &&
@@ -164,25 +140,31 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
             trigger_doors.insert(d.number);
     }
 
-    // What the grids hold.
-    std::set<int> doors_with_cells;
+    // What the grids hold. Each door's first cell (maps in order, column
+    // after column) is where its findings are shown.
+    struct DoorCell {
+        int map, x, y;
+    };
+    std::map<int, DoorCell> door_cells;
     for (int n = 1; n <= static_cast<int>(maps.size()); ++n) {
         const Map* m = map_of(n);
         if (!m) continue;
+        const std::vector<bool> spikes = spike_tiles(*m);
         std::set<int> reported;  // one report per number and map
         for (int x = 0; x < m->width; ++x) {
             for (int y = 0; y < m->height; ++y) {
-                const int32_t code = m->cells[x][y].boundary;
+                const Cell& cell = m->cells[x][y];
+                const int32_t code = cell.boundary;
                 if (code == CODE_GOAL) goal = true;
                 if (is_door(code)) {
                     const int number = code - DOOR_BASE;
-                    doors_with_cells.insert(number);
-                    if (!find_door(*lv, number) && reported.insert(code).second)
+                    door_cells.emplace(number, DoorCell{n, x, y});
+                    if (!find_door(lv, number) && reported.insert(code).second)
                         report.at(n, x, y, "cells of door " + std::to_string(number) + ", which has no record");
                 }
                 if (is_lever(code) || (code >= SWITCH_BLOCK_BASE && code <= SWITCH_BLOCK_LAST)) {
                     const int number = is_lever(code) ? code - LEVER_BASE : code - SWITCH_BLOCK_BASE;
-                    if (!switch_exists(*lv, number) && reported.insert(code).second)
+                    if (!switch_exists(lv, number) && reported.insert(code).second)
                         report.at(n, x, y,
                                   std::string(is_lever(code) ? "lever" : "switch block") + " of switch " +
                                       std::to_string(number) + ", which has no [switch " + std::to_string(number) +
@@ -197,8 +179,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
                         report.at(n, x, y,
                                   "trigger " + std::to_string(number) + " has no secret door that triggers open");
                 }
-                const bool spike_picture = has_spike_picture(*m, x, y);
-                if (spike_picture && code != CODE_DEADLY)
+                if (code != CODE_DEADLY && has_spike_picture(cell, spikes))
                     report.at(n, x, y, "spikes the bear can stand in unharmed (the cell is not deadly, code 18)");
             }
         }
@@ -209,26 +190,13 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
     if (!goal) report.level("the level has no goal (no cell with code 100)");
 
     // Doors.
-    for (const Door& d : lv->doors) {
-        if (!doors_with_cells.count(d.number)) {
+    for (const Door& d : lv.doors) {
+        const auto cell = door_cells.find(d.number);
+        if (cell == door_cells.end()) {
             report.level("door " + std::to_string(d.number) + " has no cells in any map");
             continue;
         }
-        int home = 1, hx = 0, hy = 0;
-        for (int n = 1; n <= static_cast<int>(maps.size()); ++n) {
-            const Map* m = map_of(n);
-            if (!m) continue;
-            bool found = false;
-            for (int x = 0; x < m->width && !found; ++x)
-                for (int y = 0; y < m->height && !found; ++y)
-                    if (m->cells[x][y].boundary == DOOR_BASE + d.number) {
-                        home = n;
-                        hx = x;
-                        hy = y;
-                        found = true;
-                    }
-            if (found) break;
-        }
+        const int home = cell->second.map, hx = cell->second.x, hy = cell->second.y;
         if (d.type == DOOR_EXIT_ONLY) continue;
         const int target = d.new_map == 0 ? home : d.new_map;
         const Map* dest = map_of(target);
@@ -254,7 +222,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
     }
 
     // Bears and items.
-    for (const Enemy& e : lv->enemies) {
+    for (const Enemy& e : lv.enemies) {
         const Map* m = map_of(e.spawn.map);
         const EnemyKindSettings* s = enemy_kind_settings(e.spawn.kind);
         const int w = s ? s->width : 14, h = s ? s->height : 28;
@@ -267,7 +235,7 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         const std::string where = misplaced(*m, cx, cy);
         if (!where.empty()) report.at(e.spawn.map, cx / TILE_SIZE, cy / TILE_SIZE, kind + " " + where);
     }
-    for (const PowerUp& p : lv->power_ups) {
+    for (const PowerUp& p : lv.power_ups) {
         const Map* m = map_of(p.map);
         const char* kind_name = powerup_kind_name(p.kind);
         const std::string kind = kind_name ? kind_name : "item";
@@ -279,25 +247,91 @@ std::vector<std::string> check_level_text(std::string_view text, const std::stri
         const std::string where = misplaced(*m, px, py);
         if (!where.empty()) report.at(p.map, px / TILE_SIZE, py / TILE_SIZE, kind + " " + where);
     }
+}
+
+// Tile pictures: a name that leads nowhere shows as a hole in play.
+void check_tile_pictures(const std::vector<const Map*>& maps, Findings& report) {
+    for (size_t n = 0; n < maps.size(); ++n) {
+        if (!maps[n]) continue;
+        const int map = static_cast<int>(n + 1);
+        for (const TileIndexEntry& e : maps[n]->tile_index) {
+            const std::string shown =
+                "tile " + std::to_string(e.number) + " picture \"" + printable_utf8(e.file) + "\"";
+            const SafePath checked = safe_path(TILE_FOLDER, e.file);
+            if (!checked.ok)
+                report.of_map(map, shown + " refused: " + checked.reason);
+            else if (!is_readable_file(resolve_data_path(checked.path)))
+                report.of_map(map, shown + " is not found in " + TILE_FOLDER);
+        }
+    }
+}
+
+}  // namespace
+
+std::string finding_text(const LevelFinding& f, const std::string& name) {
+    if (f.has_cell)
+        return name + ": map " + std::to_string(f.map) + " (" + std::to_string(f.cell_x) + ", " +
+               std::to_string(f.cell_y) + "): " + f.message;
+    if (f.map > 0) return name + ": level: map " + std::to_string(f.map) + ": " + f.message;
+    return name + ": level: " + f.message;
+}
+
+std::vector<LevelFinding> check_level(const Level& lv, const std::vector<const Map*>& maps) {
+    Findings report;
+    check_records_and_grids(lv, maps, report);
+    check_tile_pictures(maps, report);
+    return report.found;
+}
+
+std::vector<std::string> check_level_text(std::string_view text, const std::string& name) {
+    Findings report;
+    auto lv = std::make_unique<Level>();
+    unknown_names.seen.clear();
+    unknown_names.listening = true;
+    read_level_text(*lv, text);
+    unknown_names.listening = false;
+    const auto as_text = [&] {
+        std::vector<std::string> lines;
+        for (const LevelFinding& f : report.found) lines.push_back(finding_text(f, name));
+        return lines;
+    };
+    if (lv->map_count < 1) {
+        report.level("the level has no maps (\"number of maps: \" is missing or 0)");
+        return as_text();
+    }
+    if (lv->map_count > MAP_COUNT_LIMIT) {
+        report.level("the level claims " + std::to_string(lv->map_count) + " maps; at most " +
+                     std::to_string(MAP_COUNT_LIMIT) + " are checked");
+        lv->map_count = MAP_COUNT_LIMIT;
+    }
+    // The maps own their background pictures; clear_map releases them.
+    struct Maps : std::vector<std::unique_ptr<Map>> {
+        ~Maps() {
+            for (auto& m : *this)
+                if (m) clear_map(*m);
+        }
+    } maps;
+    std::vector<const Map*> readable;
+    for (int n = 1; n <= lv->map_count; ++n) {
+        auto m = std::make_unique<Map>();
+        clear_map(*m);
+        if (!read_map_text(*m, text, n, name)) {
+            report.at(n, 0, 0, "the block [map " + std::to_string(n) + "] is missing or unusable");
+            clear_map(*m);
+            m.reset();
+        }
+        readable.push_back(m.get());
+        maps.push_back(std::move(m));
+    }
+    check_records_and_grids(*lv, readable, report);
     // Names the game does not know: in play the bear or item is simply not there.
     for (const UnknownName& u : unknown_names.seen) {
         const std::string what = std::string(u.enemy ? "unknown bear" : "unknown item") + " \"" +
                                  printable_utf8(u.name) + "\" (left out of play)";
         report.at(u.map, u.x / TILE_SIZE, u.y / TILE_SIZE, what);
     }
-    // Tile pictures: a name that leads nowhere shows as a hole in play.
-    for (size_t n = 0; n < maps.size(); ++n) {
-        if (!maps[n]) continue;
-        for (const TileIndexEntry& e : maps[n]->tile_index) {
-            const std::string shown = "tile " + std::to_string(e.number) + " picture \"" + printable_utf8(e.file) + "\"";
-            const SafePath checked = safe_path(TILE_FOLDER, e.file);
-            if (!checked.ok)
-                report.level("map " + std::to_string(n + 1) + ": " + shown + " refused: " + checked.reason);
-            else if (!is_readable_file(resolve_data_path(checked.path)))
-                report.level("map " + std::to_string(n + 1) + ": " + shown + " is not found in " + TILE_FOLDER);
-        }
-    }
-    return report.problems;
+    check_tile_pictures(readable, report);
+    return as_text();
 }
 
 int check_level_file(const std::string& path) {

@@ -404,6 +404,15 @@ bool format_level(std::string& out) {
     return true;
 }
 
+std::string level_file_text(const Level& lv, const std::vector<const Map*>& maps) {
+    std::string text;
+    Out o{text};
+    write_level_part(o, lv, static_cast<int32_t>(maps.size()));
+    for (size_t n = 0; n < maps.size(); ++n)
+        if (maps[n]) write_map_block(o, *maps[n], static_cast<int>(n + 1));
+    return text;
+}
+
 int write_level(const std::string& path) {
     // Every map that comes from the level file is read before anything is
     // written, and the file is only replaced once the new one is complete.

@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+struct Level;
+struct Map;
+
 // The output path is relative to the program's folder. 0 written, 1 when it
 // cannot be written (error box "unable to save map: " and the system's
 // reason, with the path; the old file is kept).
@@ -13,6 +16,11 @@ int write_level(const std::string& path);
 // The whole file as text: the level-wide part and every map. False when the
 // text could not be built (the level file is there but cannot be read).
 bool format_level(std::string& out);
+
+// The file of a level held wholly in memory: the level-wide part of `lv`
+// and every map of `maps` (maps[n - 1] is map n, none missing), "number of
+// maps" being their count. Written in the same form as a save.
+std::string level_file_text(const Level& lv, const std::vector<const Map*>& maps);
 
 // Where each map block of a save comes from: the map in play from memory;
 // every other block the file holds, read and written anew, or kept as its
