@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/save_file.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -78,7 +79,22 @@ struct SourceFault {
 [[noreturn]] void fail(const Where& at, const std::string& what) { throw SourceFault{at, what, false}; }
 [[noreturn]] void fail_and_stop(const Where& at, const std::string& what) { throw SourceFault{at, what, true}; }
 
-std::string fault_text(const SourceFault& f) { return f.at.file + ":" + std::to_string(f.at.line) + ": " + f.what; }
+// A fault quotes the source, which may be anything: control bytes and
+// broken UTF-8 are shown as '?', and a line of thousands of characters is
+// cut short, so the message stays one readable line.
+constexpr size_t FAULT_TEXT_MAX = 240;
+
+std::string fault_text(const SourceFault& f) {
+    std::string text = printable_utf8(f.at.file + ":" + std::to_string(f.at.line) + ": " + f.what);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (text.size() > FAULT_TEXT_MAX) {
+        size_t cut = FAULT_TEXT_MAX;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");

@@ -150,7 +150,8 @@ TEST_F(CompileLevel, SourcesGiveTheirStatusMessagesAndFile) {
         {"a file of noise",
          std::string(3000, '\x01') + "\n" + noise,
          1,
-         {"s.lvl:1: not understood", "20 faults; the rest of the source is not read"}},
+         {"s.lvl:1: not understood: \"??????", "...\ns.lvl:2: not understood: \"junk\"",
+          "20 faults; the rest of the source is not read"}},
     };
     // a.look includes itself under ever longer names.
     write("a.look", "include ./a.look\n");
