@@ -66,6 +66,8 @@ bool inside(const Map& m, int64_t px, int64_t py) {
     return px >= 0 && py >= 0 && px < int64_t{m.width} * TILE_SIZE && py < int64_t{m.height} * TILE_SIZE;
 }
 
+bool cell_on_map(const Map& m, int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < m.width && y < m.height; }
+
 int32_t code_at(const Map& m, int64_t px, int64_t py) {
     if (!inside(m, px, py)) return CODE_NONE;
     return m.cells[px / TILE_SIZE][py / TILE_SIZE].boundary;
@@ -186,6 +188,24 @@ void check_records_and_grids(const Level& lv, const std::vector<const Map*>& map
         // The bear's start.
         const std::string where = misplaced(*m, int64_t{m->spawn_x} + 7, int64_t{m->spawn_y} + 18);
         if (!where.empty()) report.at(n, m->spawn_x / TILE_SIZE, m->spawn_y / TILE_SIZE, "the bear starts " + where);
+        // Ramps: the bear walks a ramp from its bottom cell to its top cell;
+        // an end off the map is a slope into nothing. Shown on the end that
+        // is on the map, when one is.
+        for (const Ramp& r : m->ramps) {
+            const bool bottom_in = cell_on_map(*m, r.bottom_x, r.bottom_y), top_in = cell_on_map(*m, r.top_x, r.top_y);
+            if (bottom_in && top_in) continue;
+            const std::string what = "ramp " + std::to_string(r.number) + " runs off the map: its " +
+                                     (bottom_in ? "top" : "bottom") + " cell (" +
+                                     std::to_string(bottom_in ? r.top_x : r.bottom_x) + ", " +
+                                     std::to_string(bottom_in ? r.top_y : r.bottom_y) + ") is outside the " +
+                                     std::to_string(m->width) + " x " + std::to_string(m->height) + " cells";
+            if (bottom_in)
+                report.at(n, r.bottom_x, r.bottom_y, what);
+            else if (top_in)
+                report.at(n, r.top_x, r.top_y, what);
+            else
+                report.of_map(n, what);
+        }
     }
     if (!goal) report.level("the level has no goal (no cell with code 100)");
 
