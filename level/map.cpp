@@ -412,7 +412,10 @@ void bg_color_parts(const Map& m, int& r, int& g, int& b) {
     }
 }
 
+uint32_t map_generation = 0;
+
 void clear_map(Map& m) {
+    if (&m == &current_map) ++map_generation;
     for (Background& b : m.backgrounds) release_image(b);
     m.title = "Empty Map";
     m.width = MAP_DEFAULT_WIDTH;

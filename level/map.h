@@ -115,6 +115,10 @@ void set_bg_color(Map& map, int r, int g, int b);
 // The red, green and blue of bg_color as saved in the file.
 void bg_color_parts(const Map& map, int& r, int& g, int& b);
 
+// Counts the times the map in play was cleared (a map entered, a level
+// started): the editor's undo steps belong to the map of one count.
+extern uint32_t map_generation;
+
 // Resets a Map to its defaults: every cell of the full grid zeroed, the lists
 // emptied (background images released), the image paths set back.
 void clear_map(Map& map);

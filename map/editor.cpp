@@ -67,7 +67,31 @@ bool inside_grid(int cx, int cy) { return cx >= 0 && cx < MAP_MAX_WIDTH && cy >=
 int mouse_cell_x() { return (static_cast<int>(view_x) + mouse_pos_x()) / CELL; }
 int mouse_cell_y() { return (static_cast<int>(view_y) + mouse_pos_y()) / CELL; }
 
-void update_editor() {
+void editor_say(const std::string& text) {
+    editor.status = text;
+    editor.status_ticks = EDITOR_STATUS_TICKS;
+}
+
+namespace {
+
+bool control_held() { return key_down(KEY_LCONTROL) || key_down(KEY_RCONTROL); }
+
+// Is screen point (x, y) on one of the editor's own bars rather than the map?
+bool on_editor_bars(int x, int y) {
+    if (on_modes_bar(x, y)) return true;
+    return editor.modes.mode == EDITOR_MODE_TILES && on_palette(x, y);
+}
+
+void save_level() {
+    // Only ever a file inside a level folder, whatever named the level.
+    SafePath target = level_save_path(game.current_level_name);
+    if (target.ok)
+        write_level(target.path);
+    else
+        show_alert("level \"" + printable_utf8(game.current_level_name) + "\" not saved: " + target.reason);
+}
+
+void update_boundaries(int buttons, int cx, int cy) {
     // Each keypad press steps once; the key must be let go before it counts again.
     if (fresh_key_press(KEY_PLUS_PAD, editor.plus_armed))
         editor.selected_code = editor.selected_code >= EDITOR_LAST_CODE ? 0 : editor.selected_code + 1;
@@ -76,25 +100,102 @@ void update_editor() {
 
     // Both buttons are tested every tick, so a held button paints a trail.
     // The right button's erase comes second and wins when both are down.
-    const int buttons = mouse_buttons();
-    if (buttons & 3) {
-        const int cx = mouse_cell_x(), cy = mouse_cell_y();
-        if (inside_grid(cx, cy)) {
-            int32_t& cell = current_map.cells[cx][cy].boundary;
-            if (buttons & 1) cell = editor.selected_code;
-            if (buttons & 2) cell = ERASE_CODE;
+    if (!(buttons & 3) || !inside_grid(cx, cy)) return;
+    if (!editor.history.open) begin_step(editor.history, "paint codes");
+    edit_cell(editor.history, cx, cy, FIELD_BOUNDARY, (buttons & 2) ? ERASE_CODE : editor.selected_code);
+}
+
+void update_tiles(int buttons, int cx, int cy, bool over_map) {
+    update_palette(editor.palette);
+    if (!over_map || !(buttons & 3) || !inside_grid(cx, cy)) return;
+    const CellField field = palette_field(editor.palette);
+    // CONTROL with the right button takes the tile under the mouse into the
+    // palette: from the layer being painted, else from the topmost layer
+    // that has one there (and that layer is then painted).
+    if ((buttons & 2) && control_held()) {
+        const Cell& cell = current_map.cells[cx][cy];
+        const CellField order[] = {field, FIELD_LAYER3, FIELD_LAYER2, FIELD_LAYER1};
+        for (CellField f : order) {
+            const auto number = static_cast<uint16_t>(cell_field(cell, f));
+            if (number == 0) continue;
+            if (select_tile_number(editor.palette, number)) {
+                editor.palette.layer = 1 + (f - FIELD_LAYER1);
+                editor_say("Picked tile " + std::to_string(number) + " of layer " +
+                           std::to_string(editor.palette.layer));
+            } else {
+                editor_say("Tile " + std::to_string(number) + " is not in this map's tile index");
+            }
+            return;
         }
+        editor_say("No tile here to pick");
+        return;
+    }
+    if (!editor.history.open) begin_step(editor.history, "paint tiles");
+    // As with the codes, the right button's erase wins when both are down.
+    const uint16_t tile = (buttons & 2) ? 0 : selected_tile(editor.palette);
+    if (tile == 0 && !(buttons & 2))
+        editor_say("This map's tile index is empty: there is no tile to paint");
+    else
+        edit_cell(editor.history, cx, cy, field, tile);
+}
+
+void undo_and_redo() {
+    const bool control = control_held();
+    std::string what;
+    if (fresh_key_press(KEY_Z, editor.undo_armed) && control) {
+        if (undo_step(editor.history, what))
+            editor_say("Undone: " + what);
+        else
+            editor_say("Nothing to undo");
+    }
+    if (fresh_key_press(KEY_Y, editor.redo_armed) && control) {
+        if (redo_step(editor.history, what))
+            editor_say("Redone: " + what);
+        else
+            editor_say("Nothing to redo");
+    }
+}
+
+}  // namespace
+
+void update_editor() {
+    // A map entered anew is not the map the steps were made on.
+    if (editor.history_generation != map_generation) {
+        clear_history(editor.history);
+        editor.history_generation = map_generation;
+    }
+    if (editor.status_ticks > 0 && --editor.status_ticks == 0) editor.status.clear();
+
+    if (update_mode_switch(editor.modes)) {
+        end_step(editor.history);
+        editor_say(std::string("Mode: ") + EDITOR_MODES[editor.modes.mode].label);
+    }
+    if (fresh_key_press(KEY_H, editor.help_armed) && !control_held()) editor.help_shown = !editor.help_shown;
+    undo_and_redo();
+
+    const int buttons = mouse_buttons();
+    // A stroke ends when the buttons are let go: it is undone as one step.
+    if (!(buttons & 3)) end_step(editor.history);
+    const int cx = mouse_cell_x(), cy = mouse_cell_y();
+    const bool over_map = !on_editor_bars(mouse_pos_x(), mouse_pos_y());
+    switch (editor.modes.mode) {
+        case EDITOR_MODE_BOUNDARIES:
+            update_boundaries(over_map ? buttons : 0, cx, cy);
+            break;
+        case EDITOR_MODE_TILES:
+            update_tiles(buttons, cx, cy, over_map);
+            break;
+        default:
+            break;
     }
 
     // The level is saved to its own file so the author finds the change the
     // next time the level is played.
-    if (fresh_key_press(KEY_F4, editor.save_armed)) {
-        // Only ever a file inside a level folder, whatever named the level.
-        SafePath target = level_save_path(game.current_level_name);
-        if (target.ok)
-            write_level(target.path);
-        else
-            show_alert("level \"" + printable_utf8(game.current_level_name) + "\" not saved: " + target.reason);
+    const bool f4 = fresh_key_press(KEY_F4, editor.save_armed);
+    const bool control_s = fresh_key_press(KEY_S, editor.control_save_armed) && control_held();
+    if (f4 || control_s) {
+        end_step(editor.history);
+        save_level();
     }
 }
 
@@ -202,6 +303,99 @@ void draw_code_overlay() {
     draw_ramp_overlay();
 }
 
+namespace {
+
+// The keys of each mode, shown over the map while H is on.
+constexpr const char* HELP_COMMON[] = {
+    "TAB or B T G R Z: change mode", "CTRL+Z undo, CTRL+Y redo", "F4 or CTRL+S: save the level", "H: hide this help",
+};
+constexpr const char* HELP_BOUNDARIES[] = {
+    "Left button: paint the code", "Right button: erase", "Keypad + and -: choose the code",
+};
+constexpr const char* HELP_TILES[] = {
+    "Left button: paint the tile",     "Right button: erase the layer's tile", "CTRL+right button: pick a tile",
+    "L: next layer (1, 2, 3)",         "Keypad + and -: next, previous tile",  "PAGE UP, PAGE DOWN or arrows: scroll",
+};
+constexpr const char* HELP_LATER[] = {"This mode is not ready yet"};
+
+struct HelpPage {
+    const char* const* lines;
+    int count;
+};
+template <size_t N>
+constexpr HelpPage page_of(const char* const (&lines)[N]) {
+    return {lines, static_cast<int>(N)};
+}
+HelpPage help_page(EditorMode mode) {
+    switch (mode) {
+        case EDITOR_MODE_BOUNDARIES:
+            return page_of(HELP_BOUNDARIES);
+        case EDITOR_MODE_TILES:
+            return page_of(HELP_TILES);
+        default:
+            return page_of(HELP_LATER);
+    }
+}
+
+void draw_help(BITMAP* buf) {
+    if (!small_font) return;
+    const HelpPage page = help_page(editor.modes.mode);
+    const HelpPage common = page_of(HELP_COMMON);
+    const int th = text_height(small_font) + 1;
+    const int lines = 1 + page.count + 1 + common.count;
+    const int x0 = 24, y0 = MODES_BAR.h + 8, x1 = SCREEN_WIDTH - 24, y1 = y0 + lines * th + 6;
+    rectfill(buf, x0, y0, x1, y1, makecol(0, 0, 40));
+    rect(buf, x0, y0, x1, y1, makecol(128, 128, 255));
+    int y = y0 + 4;
+    const int white = makecol(255, 255, 255), grey = makecol(192, 192, 192);
+    textprintf_ex(buf, small_font, x0 + 4, y, makecol(255, 255, 0), -1, "%s mode", EDITOR_MODES[editor.modes.mode].label);
+    y += th;
+    for (int i = 0; i < page.count; ++i, y += th) textout_ex(buf, small_font, page.lines[i], x0 + 4, y, white, -1);
+    y += th;
+    for (int i = 0; i < common.count; ++i, y += th) textout_ex(buf, small_font, common.lines[i], x0 + 4, y, grey, -1);
+}
+
+// What the status line says when there is no message: the mode's state.
+std::string mode_status() {
+    switch (editor.modes.mode) {
+        case EDITOR_MODE_BOUNDARIES:
+            return "Code " + std::to_string(editor.selected_code) + "   H: keys";
+        case EDITOR_MODE_TILES:
+            return "Layer " + std::to_string(editor.palette.layer) + ", tile " +
+                   std::to_string(selected_tile(editor.palette)) + "   H: keys";
+        default:
+            return "Not ready yet   H: keys";
+    }
+}
+
+// The status line sits left of the Boundaries panel, above the label.
+constexpr int STATUS_RIGHT = SCREEN_WIDTH - 52;
+
+void draw_status_line(BITMAP* buf) {
+    rectfill(buf, 0, STATUS_Y, STATUS_RIGHT, STATUS_Y + EDITOR_ROWS.status_h - 1, makecol(0, 0, 0));
+    if (!small_font) return;
+    const std::string text = editor.status.empty() ? mode_status() : editor.status;
+    int cl, ct, cr, cb;
+    get_clip_rect(buf, &cl, &ct, &cr, &cb);
+    set_clip_rect(buf, 0, STATUS_Y, STATUS_RIGHT, STATUS_Y + EDITOR_ROWS.status_h - 1);
+    textout_ex(buf, small_font, text.c_str(), 2, STATUS_Y + 1, makecol(255, 255, 255), -1);
+    set_clip_rect(buf, cl, ct, cr, cb);
+}
+
+// The Tiles panel, where the Boundaries panel stands: the chosen tile and the layer.
+void draw_tiles_panel(BITMAP* buf) {
+    rectfill(buf, SCREEN_WIDTH - 48, SCREEN_HEIGHT - 22, SCREEN_WIDTH - 2, SCREEN_HEIGHT - 2, makecol(0, 0, 0));
+    const int at = editor.palette.selected;
+    if (at >= 0 && static_cast<size_t>(at) < tile_set.tiles.size() && tile_set.tiles[static_cast<size_t>(at)].image)
+        masked_blit(tile_set.tiles[static_cast<size_t>(at)].image, buf, 0, 0, SCREEN_WIDTH - 43, SCREEN_HEIGHT - 20,
+                    TILE_SIZE, TILE_SIZE);
+    if (small_font)
+        textprintf_ex(buf, small_font, SCREEN_WIDTH - 22, SCREEN_HEIGHT - 16, makecol(255, 255, 255), -1, "L%d",
+                      editor.palette.layer);
+}
+
+}  // namespace
+
 void draw_editor() {
     BITMAP* buf = draw_buffer;
     if (!buf) return;
@@ -211,13 +405,24 @@ void draw_editor() {
         textout_ex(buf, small_font, "Map Edit Mode (F4-Save)", 2, SCREEN_HEIGHT - text_height(small_font),
                    makecol(128, 128, 128), -1);
     }
-    rectfill(buf, SCREEN_WIDTH - 48, SCREEN_HEIGHT - 22, SCREEN_WIDTH - 2, SCREEN_HEIGHT - 2, makecol(0, 0, 0));
-    draw_code_glyph(buf, SCREEN_WIDTH - 43, SCREEN_HEIGHT - 20, editor.selected_code, makecol(255, 255, 0));
-    if (small_font) {
-        const int white = makecol(255, 255, 255);
-        textprintf_ex(buf, small_font, SCREEN_WIDTH - 30, SCREEN_HEIGHT - 30, white, -1, "%d", editor.selected_code);
-        textprintf_ex(buf, small_font, SCREEN_WIDTH - 50, SCREEN_HEIGHT - 8, white, -1, "%d", EDIT_TARGET_BOUNDARIES);
+    if (editor.modes.mode == EDITOR_MODE_BOUNDARIES) {
+        rectfill(buf, SCREEN_WIDTH - 48, SCREEN_HEIGHT - 22, SCREEN_WIDTH - 2, SCREEN_HEIGHT - 2, makecol(0, 0, 0));
+        draw_code_glyph(buf, SCREEN_WIDTH - 43, SCREEN_HEIGHT - 20, editor.selected_code, makecol(255, 255, 0));
+        if (small_font) {
+            const int white = makecol(255, 255, 255);
+            textprintf_ex(buf, small_font, SCREEN_WIDTH - 30, SCREEN_HEIGHT - 30, white, -1, "%d", editor.selected_code);
+            textprintf_ex(buf, small_font, SCREEN_WIDTH - 50, SCREEN_HEIGHT - 8, white, -1, "%d", EDIT_TARGET_BOUNDARIES);
+        }
+        draw_mouse_readout();
+        draw_code_overlay();
+    } else {
+        if (editor.modes.mode == EDITOR_MODE_TILES) {
+            draw_palette(buf, editor.palette);
+            draw_tiles_panel(buf);
+        }
+        draw_mouse_readout();
     }
-    draw_mouse_readout();
-    draw_code_overlay();
+    draw_modes_bar(buf, editor.modes.mode);
+    draw_status_line(buf);
+    if (editor.help_shown) draw_help(buf);
 }

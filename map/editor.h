@@ -1,7 +1,17 @@
 #pragma once
-// The in-game map editor: paints boundary codes into the map in play with
-// the mouse while the game runs, shows every cell's code, saves with F4.
+// The in-game map editor, over the map in play while the game runs. A bar of
+// modes across the top: Boundaries paints boundary codes with the mouse and
+// shows every cell's code (keypad plus and minus choose the code), Tiles
+// paints the three picture layers from a palette. Every change can be undone
+// (CONTROL+Z) and redone (CONTROL+Y); F4 or CONTROL+S saves, H shows the
+// current mode's keys.
 #include <allegro.h>
+
+#include <string>
+
+#include "map/editor_history.h"
+#include "map/editor_modes.h"
+#include "map/editor_palette.h"
 
 // Number shown in the editor panel for the layer being edited (boundaries).
 constexpr int EDIT_TARGET_BOUNDARIES = 9996;
@@ -11,7 +21,25 @@ struct MapEditor {
     bool plus_armed = true;  // keypad plus was released since it last stepped
     bool minus_armed = true;
     bool save_armed = true;  // F4 was released since it last saved
+    bool control_save_armed = true;
+    bool undo_armed = true;
+    bool redo_armed = true;
+    bool help_armed = true;
+    bool help_shown = false;
+    ModeSwitch modes;
+    TilePalette palette;
+    EditorHistory history;
+    uint32_t history_generation = 0;  // the map the history's steps belong to
+    // The status line: the last thing done, shown for a while, else the
+    // mode's own line.
+    std::string status;
+    int status_ticks = 0;
 };
+
+// How long a message stays in the status line (ticks).
+constexpr int EDITOR_STATUS_TICKS = 300;
+// Puts a message in the status line.
+void editor_say(const std::string& text);
 
 extern MapEditor editor;
 
