@@ -79,7 +79,9 @@ bool control_held() { return key_down(KEY_LCONTROL) || key_down(KEY_RCONTROL); }
 // Is screen point (x, y) on one of the editor's own bars rather than the map?
 bool on_editor_bars(int x, int y) {
     if (on_modes_bar(x, y)) return true;
-    return editor.modes.mode == EDITOR_MODE_TILES && on_palette(x, y);
+    if (editor.modes.mode == EDITOR_MODE_TILES) return on_palette(x, y);
+    if (editor.modes.mode == EDITOR_MODE_OBJECTS) return on_object_row(x, y);
+    return false;
 }
 
 void save_level() {
@@ -168,6 +170,7 @@ void update_editor() {
 
     if (update_mode_switch(editor.modes)) {
         end_step(editor.history);
+        editor.objects.dragging = editor.ramps.dragging = editor.zones.dragging = false;
         editor_say(std::string("Mode: ") + EDITOR_MODES[editor.modes.mode].label);
     }
     if (fresh_key_press(KEY_H, editor.help_armed) && !control_held()) editor.help_shown = !editor.help_shown;
@@ -185,7 +188,16 @@ void update_editor() {
         case EDITOR_MODE_TILES:
             update_tiles(buttons, cx, cy, over_map);
             break;
-        default:
+        case EDITOR_MODE_OBJECTS:
+            update_objects(editor.objects, editor.history, buttons, over_map, editor_say);
+            break;
+        case EDITOR_MODE_RAMPS:
+            update_ramp_drag(editor.ramps, editor.history, buttons, over_map, editor_say);
+            break;
+        case EDITOR_MODE_ZONES:
+            update_zone_drag(editor.zones, editor.history, buttons, over_map, editor_say);
+            break;
+        case EDITOR_MODE_COUNT:
             break;
     }
 
@@ -316,7 +328,19 @@ constexpr const char* HELP_TILES[] = {
     "Left button: paint the tile",     "Right button: erase the layer's tile", "CTRL+right button: pick a tile",
     "L: next layer (1, 2, 3)",         "Keypad + and -: next, previous tile",  "PAGE UP, PAGE DOWN or arrows: scroll",
 };
-constexpr const char* HELP_LATER[] = {"This mode is not ready yet"};
+constexpr const char* HELP_OBJECTS[] = {
+    "Left button: place, or drag a bear, item,", "  the spawn or an arrival (A) to move it",
+    "Right button: delete what is there",     "Keypad + and - or a click: the kind",
+    "PAGE UP, PAGE DOWN: bear, item, door type", "N, SHIFT+N: the number",
+    "M, SHIFT+M: the map a door leads to",
+};
+constexpr const char* HELP_RAMPS[] = {
+    "Left button: drag from a ramp's bottom cell", "  to its top cell", "Right button on an end: delete the ramp",
+};
+constexpr const char* HELP_ZONES[] = {
+    "Left button: drag the camera's rectangle;", "  its open cells become the zone",
+    "Right button on a zone cell: delete the zone",
+};
 
 struct HelpPage {
     const char* const* lines;
@@ -332,8 +356,12 @@ HelpPage help_page(EditorMode mode) {
             return page_of(HELP_BOUNDARIES);
         case EDITOR_MODE_TILES:
             return page_of(HELP_TILES);
+        case EDITOR_MODE_OBJECTS:
+            return page_of(HELP_OBJECTS);
+        case EDITOR_MODE_RAMPS:
+            return page_of(HELP_RAMPS);
         default:
-            return page_of(HELP_LATER);
+            return page_of(HELP_ZONES);
     }
 }
 
@@ -363,8 +391,12 @@ std::string mode_status() {
         case EDITOR_MODE_TILES:
             return "Layer " + std::to_string(editor.palette.layer) + ", tile " +
                    std::to_string(selected_tile(editor.palette)) + "   H: keys";
+        case EDITOR_MODE_OBJECTS:
+            return object_tool_text(editor.objects);
+        case EDITOR_MODE_RAMPS:
+            return "Drag from a ramp's bottom cell to its top   H: keys";
         default:
-            return "Not ready yet   H: keys";
+            return "Drag a rectangle for zone " + std::to_string(free_zone_number()) + "   H: keys";
     }
 }
 
@@ -380,6 +412,27 @@ void draw_status_line(BITMAP* buf) {
     set_clip_rect(buf, 0, STATUS_Y, STATUS_RIGHT, STATUS_Y + EDITOR_ROWS.status_h - 1);
     textout_ex(buf, small_font, text.c_str(), 2, STATUS_Y + 1, makecol(255, 255, 255), -1);
     set_clip_rect(buf, cl, ct, cr, cb);
+}
+
+// The glyphs of the cells in view whose code passes `shown`.
+void draw_codes_where(BITMAP* buf, bool (*shown)(int32_t)) {
+    const int vx = static_cast<int>(view_x), vy = static_cast<int>(view_y);
+    const int yellow = makecol(255, 255, 0);
+    const int first_x = std::max(0, vx / CELL - 4), first_y = std::max(0, vy / CELL - 1);
+    const int last_x = std::min(std::min(current_map.width, MAP_MAX_WIDTH) - 1, (vx + SCREEN_WIDTH) / CELL + 1);
+    const int last_y = std::min(std::min(current_map.height, MAP_MAX_HEIGHT) - 1, (vy + SCREEN_HEIGHT) / CELL + 1);
+    for (int y = first_y; y <= last_y; ++y)
+        for (int x = first_x; x <= last_x; ++x) {
+            const int32_t code = current_map.cells[x][y].boundary;
+            if (shown(code)) draw_code_glyph(buf, CELL * x - vx, CELL * y - vy, code, yellow);
+        }
+}
+// The cells of doors, levers, switch blocks, triggers and the goal.
+void draw_object_codes(BITMAP* buf) {
+    draw_codes_where(buf, [](int32_t code) { return code == CODE_GOAL || code >= LEVER_BASE; });
+}
+void draw_zone_codes(BITMAP* buf) {
+    draw_codes_where(buf, [](int32_t code) { return code == CODE_CAMERA_RESET || is_camera_zone(code); });
 }
 
 // The Tiles panel, where the Boundaries panel stands: the chosen tile and the layer.
@@ -419,6 +472,18 @@ void draw_editor() {
         if (editor.modes.mode == EDITOR_MODE_TILES) {
             draw_palette(buf, editor.palette);
             draw_tiles_panel(buf);
+        }
+        if (editor.modes.mode == EDITOR_MODE_OBJECTS) {
+            draw_object_codes(buf);
+            draw_objects(buf, editor.objects);
+        }
+        if (editor.modes.mode == EDITOR_MODE_RAMPS) {
+            draw_ramp_overlay();
+            draw_ramp_drag(buf, editor.ramps);
+        }
+        if (editor.modes.mode == EDITOR_MODE_ZONES) {
+            draw_zone_codes(buf);
+            draw_zones(buf, editor.zones);
         }
         draw_mouse_readout();
     }

@@ -2,15 +2,19 @@
 // The in-game map editor, over the map in play while the game runs. A bar of
 // modes across the top: Boundaries paints boundary codes with the mouse and
 // shows every cell's code (keypad plus and minus choose the code), Tiles
-// paints the three picture layers from a palette. Every change can be undone
+// paints the three picture layers from a palette, Objects places bears,
+// items, doors, switches, triggers, the spawn and the goal, Ramps and Zones
+// are dragged over the map. Every change can be undone
 // (CONTROL+Z) and redone (CONTROL+Y); F4 or CONTROL+S saves, H shows the
 // current mode's keys.
 #include <allegro.h>
 
 #include <string>
 
+#include "map/editor_drags.h"
 #include "map/editor_history.h"
 #include "map/editor_modes.h"
+#include "map/editor_objects.h"
 #include "map/editor_palette.h"
 
 // Number shown in the editor panel for the layer being edited (boundaries).
@@ -28,6 +32,9 @@ struct MapEditor {
     bool help_shown = false;
     ModeSwitch modes;
     TilePalette palette;
+    ObjectTool objects;
+    DragTool ramps;
+    DragTool zones;
     EditorHistory history;
     uint32_t history_generation = 0;  // the map the history's steps belong to
     // The status line: the last thing done, shown for a while, else the

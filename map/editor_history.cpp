@@ -61,6 +61,9 @@ void apply_record(RecordList list, int32_t index, const RecordValue& before, con
         case LIST_DOORS:
             put_into(level.doors, index, before, after);
             break;
+        case LIST_SWITCHES:
+            put_into(level.switches, index, before, after);
+            break;
         case LIST_RAMPS:
             put_into(current_map.ramps, index, before, after);
             break;
@@ -107,7 +110,14 @@ void end_step(EditorHistory& history) {
     if (!history.open) return;
     history.open = false;
     // A stroke that changed nothing is no step.
-    if (history.done.back().cells.empty() && history.done.back().records.empty()) history.done.pop_back();
+    EditStep& last = history.done.back();
+    if (last.cells.empty() && last.records.empty()) {
+        history.done.pop_back();
+    } else {
+        // A long stroke's list grew by doubling; keep only what it holds.
+        last.cells.shrink_to_fit();
+        last.records.shrink_to_fit();
+    }
     while (history.done.size() > EDITOR_HISTORY_STEPS) history.done.pop_front();
 }
 
@@ -119,7 +129,7 @@ bool edit_cell(EditorHistory& history, int x, int y, CellField field, int32_t va
     const int32_t after = cell_field(cell, field);  // a layer keeps 16 bits
     if (after == before) return false;
     open_step(history).cells.push_back(
-        CellChange{static_cast<uint16_t>(x), static_cast<uint16_t>(y), field, before, after});
+        CellChange{pack_cell_place(x, y, field), before, after});
     return true;
 }
 
@@ -131,6 +141,8 @@ RecordValue record_at(RecordList list, int32_t index) {
             return value_in(level.power_ups, index);
         case LIST_DOORS:
             return value_in(level.doors, index);
+        case LIST_SWITCHES:
+            return value_in(level.switches, index);
         case LIST_RAMPS:
             return value_in(current_map.ramps, index);
         case LIST_ZONES:
@@ -149,6 +161,8 @@ int32_t record_count(RecordList list) {
             return static_cast<int32_t>(level.power_ups.size());
         case LIST_DOORS:
             return static_cast<int32_t>(level.doors.size());
+        case LIST_SWITCHES:
+            return static_cast<int32_t>(level.switches.size());
         case LIST_RAMPS:
             return static_cast<int32_t>(current_map.ramps.size());
         case LIST_ZONES:
@@ -185,7 +199,8 @@ bool undo_step(EditorHistory& history, std::string& what) {
     EditStep step = std::move(history.done.back());
     history.done.pop_back();
     if (step.map_generation == map_generation) {
-        for (auto c = step.cells.rbegin(); c != step.cells.rend(); ++c) set_field(current_map.cells[c->x][c->y], c->field, c->before);
+        for (auto c = step.cells.rbegin(); c != step.cells.rend(); ++c)
+            set_field(current_map.cells[change_x(*c)][change_y(*c)], change_field(*c), c->before);
         for (auto r = step.records.rbegin(); r != step.records.rend(); ++r) apply_record(r->list, r->index, r->after, r->before);
     }
     what = step.what;
@@ -199,7 +214,7 @@ bool redo_step(EditorHistory& history, std::string& what) {
     EditStep step = std::move(history.undone.back());
     history.undone.pop_back();
     if (step.map_generation == map_generation) {
-        for (const CellChange& c : step.cells) set_field(current_map.cells[c.x][c.y], c.field, c.after);
+        for (const CellChange& c : step.cells) set_field(current_map.cells[change_x(c)][change_y(c)], change_field(c), c.after);
         for (const RecordChange& r : step.records) apply_record(r.list, r.index, r.before, r.after);
     }
     what = step.what;

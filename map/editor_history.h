@@ -18,21 +18,32 @@ constexpr size_t EDITOR_HISTORY_STEPS = 256;
 
 enum CellField : uint8_t { FIELD_LAYER1 = 0, FIELD_LAYER2, FIELD_LAYER3, FIELD_BOUNDARY };
 
+// One changed cell field in 12 bytes: the column, row and field packed in
+// one word (9 + 9 + 2 bits), then the old and new values.
 struct CellChange {
-    uint16_t x;
-    uint16_t y;
-    CellField field;
+    uint32_t place;
     int32_t before;
     int32_t after;
 };
+constexpr int CELL_PLACE_BITS = 9;  // 400 columns and 300 rows each fit in 9 bits
+constexpr uint32_t CELL_PLACE_MASK = (1u << CELL_PLACE_BITS) - 1;
+constexpr uint32_t pack_cell_place(int x, int y, CellField field) {
+    return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << CELL_PLACE_BITS |
+           static_cast<uint32_t>(field) << (2 * CELL_PLACE_BITS);
+}
+constexpr int change_x(const CellChange& c) { return static_cast<int>(c.place & CELL_PLACE_MASK); }
+constexpr int change_y(const CellChange& c) { return static_cast<int>(c.place >> CELL_PLACE_BITS & CELL_PLACE_MASK); }
+constexpr CellField change_field(const CellChange& c) { return static_cast<CellField>(c.place >> (2 * CELL_PLACE_BITS)); }
+static_assert(MAP_MAX_WIDTH <= (1 << CELL_PLACE_BITS) && MAP_MAX_HEIGHT <= (1 << CELL_PLACE_BITS));
 
 // The lists of records a step can change, and the spawn point of the map.
-enum RecordList : uint8_t { LIST_ENEMIES = 0, LIST_ITEMS, LIST_DOORS, LIST_RAMPS, LIST_ZONES, LIST_SPAWN };
+// bears, items, doors and switches are the level's; ramps and zones the map's.
+enum RecordList : uint8_t { LIST_ENEMIES = 0, LIST_ITEMS, LIST_DOORS, LIST_SWITCHES, LIST_RAMPS, LIST_ZONES, LIST_SPAWN };
 struct SpawnPlace {
     int32_t x = 0;
     int32_t y = 0;
 };
-using RecordValue = std::variant<std::monostate, Enemy, PowerUp, Door, Ramp, CameraZone, SpawnPlace>;
+using RecordValue = std::variant<std::monostate, Enemy, PowerUp, Door, Switch, Ramp, CameraZone, SpawnPlace>;
 
 // One record added (before empty), removed (after empty) or replaced, at
 // its position in its list.

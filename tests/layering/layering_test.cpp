@@ -46,6 +46,8 @@ const AllowedEdge ALLOWED_BACK_EDGES[] = {
     {"level/level_check", "map/tiles", "the checker knows door, lever and trigger codes from the tile table"},
     {"map/*", "actors/camera", "the map, the editor and the overlay are drawn through the camera"},
     {"map/debug_overlay", "actors/player", "the overlay shows the player's place and footing"},
+    {"map/editor_objects", "gameplay/enemy_types", "the editor places bears of each kind as the level reader builds them"},
+    {"map/editor_objects", "actors/player", "the editor stands the spawn and door arrivals where the bear's box fits"},
 };
 
 bool matches(const std::string& pattern, const std::string& module) {
