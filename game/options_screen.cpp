@@ -31,7 +31,7 @@ const char* const ACTION_LABELS[LATCH_COUNT] = {"Confirm", "Jump", "Pause", "Run
 // Keys the game itself answers to, which no action may take: quitting, the
 // screenshot, the editor and debug keys, the test keys and the keypad keys
 // of the editor and the gun.
-constexpr int RESERVED_KEYS[] = {KEY_ESC, KEY_LSHIFT, KEY_RSHIFT, KEY_F1,    KEY_F2,       KEY_F4,
+constexpr int RESERVED_KEYS[] = {KEY_ESC, KEY_LSHIFT, KEY_RSHIFT, KEY_F1,    KEY_F2,       KEY_F4,        KEY_F5,
                                  KEY_F6,  KEY_F12,    KEY_U,      KEY_I,     KEY_O,        KEY_P,
                                  KEY_C,   KEY_D,      KEY_J,      KEY_0_PAD, KEY_PLUS_PAD, KEY_MINUS_PAD};
 

@@ -6,6 +6,7 @@
 #include "actors/player_draw.h"
 #include "records/game_status.h"
 #include "game/checkpoints.h"
+#include "game/editor_testplay.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
 #include "game/music.h"
@@ -80,6 +81,7 @@ void debug_keys() {
         game.edit_mode = !game.edit_mode;
         game.debug_mode = false;
     }
+    if (editor_may_act()) test_play_keys();
     if (fresh_key_press(KEY_F6, game.background_key_armed)) {
         game.show_background = !game.show_background;
         show_message(game.show_background ? "Background On" : "Background Off", WHITE);
