@@ -1,12 +1,15 @@
 // Logic ticks of play on a busy map (200 bears, 300 items, 100 bullets and
-// 2,000 sparkles) against ticks of the same map with nothing on it. Every
-// iteration restores the same snapshot outside the timing and then times a
-// batch of ticks, short enough that nothing wanders off or dies out, long
-// enough that pausing the timer costs nothing next to it. The "per_tick"
+// 2,000 sparkles), and the same layout 10 and 100 times over, against ticks
+// of the same map with nothing on it. Every iteration restores the same
+// snapshot outside the timing and then times a batch of ticks: long enough
+// for the bullets to come down among the bears and for pausing the timer to
+// cost nothing next to it, short enough that the bullets and sparkles are
+// still in play at its end (the counters show what is left). The "per_tick"
 // counter is the time of one tick.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -38,7 +41,7 @@ constexpr int BEARS = 200;
 constexpr int ITEMS = 300;
 constexpr int BULLETS = 100;
 constexpr int SPARKLES = 2000;
-constexpr int TICKS_PER_BATCH = 100;
+constexpr int TICKS_PER_BATCH = 60;  // the bullets reach the bears after about 50
 // Bears and items stand along the floor from x = 200 over this many pixels
 // (more of them than fit start again at the left).
 constexpr int SPREAD_PX = MAP_W * 16 - 200;
@@ -142,23 +145,27 @@ void run_ticks(benchmark::State& state, int busy) {
     }
     state.counters["per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * TICKS_PER_BATCH,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["bears"] = static_cast<double>(level.enemies.size());
+    // What is still in play at the end of a batch: the load held to the end.
+    state.counters["bears"] = static_cast<double>(std::count_if(level.enemies.begin(), level.enemies.end(), enemy_in_play));
+    state.counters["bullets"] = static_cast<double>(bullets.size());
     state.counters["sparkles"] = static_cast<double>(sparkles.size());
 }
 
 void BM_TickEmptyMap(benchmark::State& state) { run_ticks(state, 0); }
-void BM_TickBusyMap(benchmark::State& state) { run_ticks(state, 1); }
+// The same layout 1, 10 and 100 times over: the cost per tick should grow
+// with the load and no faster.
+void BM_TickBusyMap(benchmark::State& state) { run_ticks(state, static_cast<int>(state.range(0))); }
 
 BENCHMARK(BM_TickEmptyMap)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TickBusyMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickBusyMap)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// --- Ten times as busy: 2,000 bears, 3,000 items, 1,000 bullets and 20,000
-// sparkles spread over the whole 400-cell map, the bullets at the bears'
-// height so that some of them hit. Beside the whole tick, the bullet step
-// alone, bucketed as the game does it and all pairs as it was done before
-// (the baseline), from the same restored state.
+// --- The bullet step alone on a crowded map: 2,000 bears, 3,000 items,
+// 1,000 bullets and 20,000 sparkles spread over the whole 400-cell map, the
+// bullets at the bears' height so that some of them hit; bucketed as the
+// game does it and all pairs as it was done before (the baseline), from the
+// same restored state.
 namespace {
 
 constexpr int BEARS_10X = 2000;
@@ -204,11 +211,9 @@ void run_10x(benchmark::State& state, Step step) {
     state.counters["sparkles"] = static_cast<double>(snapshot.sparkle_list.size());
 }
 
-void BM_TickBusyMap10x(benchmark::State& state) { run_10x(state, run_tick); }
 void BM_BulletHits10xBucketed(benchmark::State& state) { run_10x(state, resolve_bullet_hits); }
 void BM_BulletHits10xAllPairs(benchmark::State& state) { run_10x(state, all_pairs_bullet_hits); }
 
-BENCHMARK(BM_TickBusyMap10x)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletHits10xBucketed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletHits10xAllPairs)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,7 @@
 #include "gameplay/stomps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -48,73 +49,134 @@ bool bullet_touches_bear(const Bullet& bullet, const EnemyBody& b) {
            bullet.y + BULLET_RADIUS >= enemy_top(b) && bullet.y - BULLET_RADIUS <= enemy_bottom(b);
 }
 
-// Bullets are tested only against the bears in the buckets they touch: the
-// map is cut into square buckets and every bear in play is filed under each
-// bucket its box overlaps, so a tick costs bullets x (bears nearby), not
-// bullets x all bears. Positions off the map fall into the edge buckets.
-constexpr int HIT_BUCKET = 64;  // pixels per side
-constexpr int HIT_COLUMNS = GRID_COLUMNS * TILE_SIZE / HIT_BUCKET;
-constexpr int HIT_ROWS = GRID_ROWS * TILE_SIZE / HIT_BUCKET;
+// Bullets are tested only against the bears in the buckets they touch. The
+// buckets cover just the box around the flying bullets (they leave play at
+// the screen's edge, so it is about a screen), small enough that a bucket
+// holds little more than the bears really near it even where bears stand in
+// a crowd, so the step grows with bullets + bears, not with their product.
+// Every bear in play overlapping that box is filed under each bucket its
+// box overlaps.
+constexpr double HIT_BUCKET = 16;           // pixels per side, at the least
+constexpr size_t HIT_BUCKETS_MAX = 16384;  // a box wider than that gets coarser buckets
 
 struct BearBuckets {
+    double left = 0, top = 0, right = 0, bottom = 0;  // the box the bullets can reach
+    double size = HIT_BUCKET;
+    int columns = 0, rows = 0;
     std::vector<uint32_t> first;  // per bucket, where its bears start in `bears` (one extra at the end)
-    std::vector<uint32_t> bears;  // indices into level.enemies, bucket after bucket
+    std::vector<uint32_t> bears;  // indices into level.enemies, bucket after bucket, each bucket in list order
+    std::vector<uint32_t> next;   // filing cursor per bucket
 };
 
-int hit_bucket(float v, int count) {
-    if (!(v >= 0)) return 0;  // also NaN
-    const float b = v / HIT_BUCKET;
-    return b >= static_cast<float>(count) ? count - 1 : static_cast<int>(b);
+// The bucket of a position along one side; positions outside the box fall
+// into its edge buckets, so overlapping ranges always share a bucket.
+int bucket_of(double v, double origin, double size, int count) {
+    const double b = (v - origin) / size;
+    if (!(b >= 0)) return 0;
+    return b >= count ? count - 1 : static_cast<int>(b);
 }
 
 struct BucketSpan {
     int x0, x1, y0, y1;
 };
 
-BucketSpan span_of(float left, float top, float right, float bottom) {
-    return {hit_bucket(left, HIT_COLUMNS), hit_bucket(right, HIT_COLUMNS), hit_bucket(top, HIT_ROWS),
-            hit_bucket(bottom, HIT_ROWS)};
+BucketSpan span_of(const BearBuckets& grid, double left, double top, double right, double bottom) {
+    return {bucket_of(left, grid.left, grid.size, grid.columns), bucket_of(right, grid.left, grid.size, grid.columns),
+            bucket_of(top, grid.top, grid.size, grid.rows), bucket_of(bottom, grid.top, grid.size, grid.rows)};
 }
 
-BucketSpan bear_span(const EnemyBody& b) {
-    return span_of(static_cast<float>(enemy_left(b)), static_cast<float>(enemy_top(b)),
-                   static_cast<float>(enemy_right(b)), static_cast<float>(enemy_bottom(b)));
+// The reach of a bullet exactly as bullet_touches_bear computes it.
+BucketSpan bullet_span(const BearBuckets& grid, const Bullet& bullet) {
+    return span_of(grid, bullet.x - BULLET_RADIUS, bullet.y - BULLET_RADIUS, bullet.x + BULLET_RADIUS,
+                   bullet.y + BULLET_RADIUS);
 }
 
-// Files every bear in play; the vectors are kept from tick to tick.
-void fill_buckets(BearBuckets& grid) {
-    grid.first.assign(static_cast<size_t>(HIT_COLUMNS * HIT_ROWS + 1), 0);
+// A bullet whose position is not a number touches nothing.
+bool bullet_may_hit(const Bullet& bullet) {
+    return bullet.active && std::isfinite(bullet.x) && std::isfinite(bullet.y);
+}
+
+// The box around the active bullets; false when no bullet is flying.
+bool bullet_box(BearBuckets& grid) {
+    bool any = false;
+    for (const Bullet& b : bullets) {
+        if (!bullet_may_hit(b)) continue;
+        const double l = b.x - BULLET_RADIUS, r = b.x + BULLET_RADIUS, t = b.y - BULLET_RADIUS,
+                     d = b.y + BULLET_RADIUS;
+        if (!any) {
+            grid.left = l, grid.right = r, grid.top = t, grid.bottom = d;
+            any = true;
+        }
+        grid.left = std::min(grid.left, l), grid.right = std::max(grid.right, r);
+        grid.top = std::min(grid.top, t), grid.bottom = std::max(grid.bottom, d);
+    }
+    if (!any) return false;
+    grid.size = HIT_BUCKET;
+    for (;;) {
+        const double columns = std::floor((grid.right - grid.left) / grid.size) + 1;
+        const double rows = std::floor((grid.bottom - grid.top) / grid.size) + 1;
+        if (columns * rows <= static_cast<double>(HIT_BUCKETS_MAX)) {
+            grid.columns = static_cast<int>(columns);
+            grid.rows = static_cast<int>(rows);
+            return true;
+        }
+        grid.size *= 2;
+    }
+}
+
+bool bear_in_box(const BearBuckets& grid, const EnemyBody& b) {
+    return enemy_right(b) >= grid.left && enemy_left(b) <= grid.right && enemy_bottom(b) >= grid.top &&
+           enemy_top(b) <= grid.bottom;
+}
+
+BucketSpan bear_span(const BearBuckets& grid, const EnemyBody& b) {
+    return span_of(grid, enemy_left(b), enemy_top(b), enemy_right(b), enemy_bottom(b));
+}
+
+// Files every bear in play that the bullets can reach; the vectors are kept
+// from tick to tick. False when no bullet is flying.
+bool fill_buckets(BearBuckets& grid) {
+    if (!bullet_box(grid)) return false;
+    const size_t count = static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows);
+    grid.first.assign(count + 1, 0);
     const std::vector<Enemy>& list = level.enemies;
     for (const Enemy& enemy : list) {
-        if (!enemy_in_play(enemy)) continue;
-        BucketSpan s = bear_span(enemy.body);
+        if (!enemy_in_play(enemy) || !bear_in_box(grid, enemy.body)) continue;
+        BucketSpan s = bear_span(grid, enemy.body);
         for (int y = s.y0; y <= s.y1; ++y)
-            for (int x = s.x0; x <= s.x1; ++x) ++grid.first[static_cast<size_t>(y * HIT_COLUMNS + x + 1)];
+            for (int x = s.x0; x <= s.x1; ++x) ++grid.first[static_cast<size_t>(y * grid.columns + x + 1)];
     }
     for (size_t i = 1; i < grid.first.size(); ++i) grid.first[i] += grid.first[i - 1];
     grid.bears.resize(grid.first.back());
-    std::vector<uint32_t> next(grid.first.begin(), grid.first.end() - 1);
+    grid.next.assign(grid.first.begin(), grid.first.end() - 1);
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!enemy_in_play(list[i])) continue;
-        BucketSpan s = bear_span(list[i].body);
+        if (!enemy_in_play(list[i]) || !bear_in_box(grid, list[i].body)) continue;
+        BucketSpan s = bear_span(grid, list[i].body);
         for (int y = s.y0; y <= s.y1; ++y)
             for (int x = s.x0; x <= s.x1; ++x)
-                grid.bears[next[static_cast<size_t>(y * HIT_COLUMNS + x)]++] = static_cast<uint32_t>(i);
+                grid.bears[grid.next[static_cast<size_t>(y * grid.columns + x)]++] = static_cast<uint32_t>(i);
     }
+    return true;
 }
 
-// The bears a bullet may touch, in list order, each once.
-void bears_near(const BearBuckets& grid, const Bullet& bullet, std::vector<uint32_t>& out) {
+// The bears a bullet touches, in list order, each once. Only the few that
+// touch are sorted (a bear filed in two of the bullet's buckets shows up
+// twice), never the whole crowd around it.
+void bears_touching(const BearBuckets& grid, const Bullet& bullet, std::vector<uint32_t>& out) {
     out.clear();
-    BucketSpan s =
-        span_of(bullet.x - BULLET_RADIUS, bullet.y - BULLET_RADIUS, bullet.x + BULLET_RADIUS, bullet.y + BULLET_RADIUS);
+    const BucketSpan s = bullet_span(grid, bullet);
     for (int y = s.y0; y <= s.y1; ++y)
         for (int x = s.x0; x <= s.x1; ++x) {
-            const size_t bucket = static_cast<size_t>(y * HIT_COLUMNS + x);
-            out.insert(out.end(), grid.bears.begin() + grid.first[bucket], grid.bears.begin() + grid.first[bucket + 1]);
+            const size_t bucket = static_cast<size_t>(y * grid.columns + x);
+            for (uint32_t i = grid.first[bucket]; i < grid.first[bucket + 1]; ++i) {
+                const uint32_t bear = grid.bears[i];
+                if (bullet_touches_bear(bullet, level.enemies[bear].body)) out.push_back(bear);
+            }
         }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    if (s.x0 != s.x1 || s.y0 != s.y1) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
 }
 
 // One bullet against one bear, as the tick has it.
@@ -186,13 +248,13 @@ void resolve_bullet_hits() {
     // are known up front; taking them in list order keeps every outcome as
     // if each bullet had been tested against every bear.
     static BearBuckets grid;
-    static std::vector<uint32_t> near;
-    fill_buckets(grid);
+    static std::vector<uint32_t> touching;
+    if (!fill_buckets(grid)) return;
     for (Bullet& bullet : bullets) {
-        if (!bullet.active) continue;
-        bears_near(grid, bullet, near);
+        if (!bullet_may_hit(bullet)) continue;
+        bears_touching(grid, bullet, touching);
         // A bullet stays in the test for the rest of the bears once it hit.
-        for (uint32_t i : near) bullet_meets_bear(bullet, level.enemies[i]);
+        for (uint32_t i : touching) bullet_meets_bear(bullet, level.enemies[i]);
     }
 }
 

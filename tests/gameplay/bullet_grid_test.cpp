@@ -1,7 +1,10 @@
 // Bullets are tested only against bears near them; the outcome must be the
 // same as testing every bullet against every bear, in list order: crowds,
-// bears on bucket edges and off the map, blinking, dead and other-map bears.
+// bears on bucket edges and off the map, blinking, dead and other-map bears,
+// bullets far apart (coarse buckets) and bullets lost in space (not a number).
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "tests/gameplay/all_pairs_bullets.h"
@@ -16,11 +19,14 @@ struct Outcome {
     std::vector<int> hurt;
     std::vector<bool> active;
     int32_t score, alive;
-    size_t marks;
+    // The order of the kills: where the marks are and what each pop-up counts.
+    std::vector<int> marks, popups;
 };
 
 Outcome outcome() {
-    Outcome o{{}, {}, {}, {}, game.score, game.enemies_alive, splat_marks.size()};
+    Outcome o{{}, {}, {}, {}, game.score, game.enemies_alive, {}, {}};
+    for (const SplatMark& m : splat_marks) o.marks.insert(o.marks.end(), {m.x, m.y});
+    for (const CountPopup& p : count_popups) o.popups.insert(o.popups.end(), {static_cast<int>(p.x), p.value});
     for (const Enemy& e : level.enemies) {
         o.health.push_back(e.body.health);
         o.hurt.push_back(e.body.hurt_timer);
@@ -54,6 +60,9 @@ TEST_F(BulletGridTest, SameOutcomeAsTestingEveryPair) {
         for (int i = 0; i < shots; ++i)
             bullets.push_back(
                 {float(std::rand() % 560 - 40), float(std::rand() % 420 - 40), 2.0f, -1.0f, std::rand() % 10 != 0});
+        if (seed % 4 == 0) bullets.push_back({-3.0e6f, 9.0e5f, 1.0f, 1.0f, true});
+        if (seed % 5 == 0) bullets.push_back({std::numeric_limits<float>::quiet_NaN(), 100.0f, 1.0f, 1.0f, true});
+        if (seed % 7 == 0) bullets.push_back({100.0f, std::numeric_limits<float>::infinity(), 1.0f, 1.0f, true});
         game.enemies_alive = static_cast<int32_t>(level.enemies.size());
 
         const std::vector<Enemy> start_bears = level.enemies;
@@ -78,6 +87,7 @@ TEST_F(BulletGridTest, SameOutcomeAsTestingEveryPair) {
         EXPECT_EQ(got.score, expected.score);
         EXPECT_EQ(got.alive, expected.alive);
         EXPECT_EQ(got.marks, expected.marks);
+        EXPECT_EQ(got.popups, expected.popups);
         splat_marks.clear();
         count_popups.clear();
         blood_drops.clear();
