@@ -226,18 +226,20 @@ void BM_Baseline_EmptyTick(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_EmptyTick)->Unit(benchmark::kMicrosecond);
 
+// Every iteration starts the busy level afresh (outside the timing) and
+// times a batch of ticks, so every repetition measures the same stretch of
+// play and nothing has wandered off or died out.
+constexpr int BUSY_LEVEL_TICKS = 100;
+
 void BM_TickBusyLevel(benchmark::State& state) {
-    enter_busy_level();
-    int ticks = 0;
     for (auto _ : state) {
-        run_tick();
-        // Keep the level busy: start again before the bears have all gone.
-        if (++ticks % 2000 == 0) {
-            state.PauseTiming();
-            enter_busy_level();
-            state.ResumeTiming();
-        }
+        state.PauseTiming();
+        enter_busy_level();
+        state.ResumeTiming();
+        for (int i = 0; i < BUSY_LEVEL_TICKS; ++i) run_tick();
     }
+    state.counters["per_tick"] = benchmark::Counter(static_cast<double>(state.iterations()) * BUSY_LEVEL_TICKS,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TickBusyLevel)->Unit(benchmark::kMicrosecond);
 

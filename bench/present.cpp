@@ -1,13 +1,13 @@
 // Presenting one finished frame at 4x on a 1280 x 960 32-bit display bitmap:
 // our presenter, Allegro's stretch_blit followed by its depth conversion, and
-// a plain memcpy of the 4,915,200 bytes the display receives (the floor).
+// filling the same display rows with one value (the floor: every byte the
+// presenter writes written once, nothing read).
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "shell/presenter.h"
 
@@ -20,7 +20,7 @@ struct Scene {
     BITMAP* frame = nullptr;
     BITMAP* display32 = nullptr;
     BITMAP* stretched16 = nullptr;
-    std::vector<uint8_t> source_bytes, target_bytes;
+    size_t display_bytes = 0;
     Scene() {
         install_allegro(SYSTEM_NONE, &errno, atexit);
         set_color_depth(16);
@@ -30,8 +30,7 @@ struct Scene {
             for (int x = 0; x < kWidth; x++) putpixel(frame, x, y, makecol16(x, y, (x ^ y) * 3));
         display32 = create_bitmap_ex(32, kOutW, kOutH);
         stretched16 = create_bitmap_ex(16, kOutW, kOutH);
-        source_bytes.assign(static_cast<size_t>(kOutW) * kOutH * 4, 7);
-        target_bytes.assign(source_bytes.size(), 0);
+        display_bytes = static_cast<size_t>(kOutW) * kOutH * 4;
     }
 };
 
@@ -46,7 +45,7 @@ void BM_present_ours_4x_to_32bit(benchmark::State& state) {
         present_scaled(s.frame, s.display32, kScale, 0, 0);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.target_bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.display_bytes));
 }
 
 void BM_Baseline_stretch_blit_then_convert_4x_to_32bit(benchmark::State& state) {
@@ -56,22 +55,22 @@ void BM_Baseline_stretch_blit_then_convert_4x_to_32bit(benchmark::State& state) 
         blit(s.stretched16, s.display32, 0, 0, 0, 0, kOutW, kOutH);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.target_bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.display_bytes));
 }
 
-void BM_Baseline_memcpy_4915200_bytes(benchmark::State& state) {
+void BM_Baseline_memset_display_rows(benchmark::State& state) {
     Scene& s = scene();
     for (auto _ : state) {
-        std::memcpy(s.target_bytes.data(), s.source_bytes.data(), s.target_bytes.size());
+        for (int y = 0; y < kOutH; ++y) std::memset(s.display32->line[y], 7, static_cast<size_t>(kOutW) * 4);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.target_bytes.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.display_bytes));
 }
 
 }  // namespace
 
 BENCHMARK(BM_present_ours_4x_to_32bit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_stretch_blit_then_convert_4x_to_32bit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Baseline_memcpy_4915200_bytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_memset_display_rows)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
