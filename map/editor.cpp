@@ -67,6 +67,18 @@ bool inside_grid(int cx, int cy) { return cx >= 0 && cx < MAP_MAX_WIDTH && cy >=
 int mouse_cell_x() { return (static_cast<int>(view_x) + mouse_pos_x()) / CELL; }
 int mouse_cell_y() { return (static_cast<int>(view_y) + mouse_pos_y()) / CELL; }
 
+void check_map_in_view() {
+    // The other maps are not in memory: only what the checker finds on
+    // this map's cells is kept (a door's far end is checked by --check-level).
+    std::vector<const Map*> maps(static_cast<size_t>(std::max(level.map_count, level.current_map)), nullptr);
+    if (level.current_map >= 1) maps[static_cast<size_t>(level.current_map - 1)] = &current_map;
+    editor.findings.clear();
+    for (LevelFinding& f : check_level(level, maps))
+        if (f.map == level.current_map && f.has_cell) editor.findings.push_back(std::move(f));
+    editor.checked_revision = editor.history.revision;
+    editor.checked_generation = map_generation;
+}
+
 void editor_say(const std::string& text) {
     editor.status = text;
     editor.status_ticks = EDITOR_STATUS_TICKS;
@@ -203,11 +215,21 @@ void update_editor() {
 
     // The level is saved to its own file so the author finds the change the
     // next time the level is played.
+    // The checker runs again once a change is finished (not while a stroke paints).
+    if (!editor.history.open &&
+        (editor.checked_revision != editor.history.revision || editor.checked_generation != map_generation))
+        check_map_in_view();
+
     const bool f4 = fresh_key_press(KEY_F4, editor.save_armed);
     const bool control_s = fresh_key_press(KEY_S, editor.control_save_armed) && control_held();
     if (f4 || control_s) {
         end_step(editor.history);
+        check_map_in_view();
         save_level();
+        // Saved all the same: a level in the making may be unfinished.
+        if (!editor.findings.empty())
+            editor_say("Saved; the checker finds " + std::to_string(editor.findings.size()) +
+                       " problem(s) on this map (red corners)");
     }
 }
 
@@ -406,7 +428,13 @@ constexpr int STATUS_RIGHT = SCREEN_WIDTH - 52;
 void draw_status_line(BITMAP* buf) {
     rectfill(buf, 0, STATUS_Y, STATUS_RIGHT, STATUS_Y + EDITOR_ROWS.status_h - 1, makecol(0, 0, 0));
     if (!small_font) return;
-    const std::string text = editor.status.empty() ? mode_status() : editor.status;
+    std::string text = editor.status.empty() ? mode_status() : editor.status;
+    if (editor.status.empty())
+        for (const LevelFinding& f : editor.findings)
+            if (f.cell_x == mouse_cell_x() && f.cell_y == mouse_cell_y()) {
+                text = "Checker: " + f.message;
+                break;
+            }
     int cl, ct, cr, cb;
     get_clip_rect(buf, &cl, &ct, &cr, &cb);
     set_clip_rect(buf, 0, STATUS_Y, STATUS_RIGHT, STATUS_Y + EDITOR_ROWS.status_h - 1);
@@ -433,6 +461,18 @@ void draw_object_codes(BITMAP* buf) {
 }
 void draw_zone_codes(BITMAP* buf) {
     draw_codes_where(buf, [](int32_t code) { return code == CODE_CAMERA_RESET || is_camera_zone(code); });
+}
+
+// A red corner on every cell the checker found a problem in.
+void draw_findings(BITMAP* buf) {
+    const int vx = static_cast<int>(view_x), vy = static_cast<int>(view_y);
+    const int red = makecol(255, 32, 32), white = makecol(255, 255, 255);
+    for (const LevelFinding& f : editor.findings) {
+        if (f.cell_x < -1 || f.cell_y < -1 || f.cell_x > MAP_MAX_WIDTH || f.cell_y > MAP_MAX_HEIGHT) continue;
+        const int a = CELL * static_cast<int>(f.cell_x) - vx, b = CELL * static_cast<int>(f.cell_y) - vy;
+        triangle(buf, a, b, a + 7, b, a, b + 7, red);
+        putpixel(buf, a + 2, b + 2, white);
+    }
 }
 
 // The Tiles panel, where the Boundaries panel stands: the chosen tile and the layer.
@@ -487,6 +527,7 @@ void draw_editor() {
         }
         draw_mouse_readout();
     }
+    draw_findings(buf);
     draw_modes_bar(buf, editor.modes.mode);
     draw_status_line(buf);
     if (editor.help_shown) draw_help(buf);

@@ -10,6 +10,9 @@
 #include <allegro.h>
 
 #include <string>
+#include <vector>
+
+#include "level/level_check.h"
 
 #include "map/editor_drags.h"
 #include "map/editor_history.h"
@@ -41,7 +44,16 @@ struct MapEditor {
     // mode's own line.
     std::string status;
     int status_ticks = 0;
+    // The checker's findings on cells of the map in view, found again after
+    // every change (checked_revision: the history's revision they are for).
+    std::vector<LevelFinding> findings;
+    uint64_t checked_revision = UINT64_MAX;
+    uint32_t checked_generation = 0;
 };
+
+// Runs the level checker over the level in play and keeps its findings on
+// cells of the map in view.
+void check_map_in_view();
 
 // How long a message stays in the status line (ticks).
 constexpr int EDITOR_STATUS_TICKS = 300;

@@ -31,6 +31,7 @@ EditStep& open_step(EditorHistory& history) {
         history.open = true;
     }
     history.undone.clear();  // a new change ends every redo
+    ++history.revision;
     return history.done.back();
 }
 
@@ -204,6 +205,7 @@ bool undo_step(EditorHistory& history, std::string& what) {
         for (auto r = step.records.rbegin(); r != step.records.rend(); ++r) apply_record(r->list, r->index, r->after, r->before);
     }
     what = step.what;
+    ++history.revision;
     history.undone.push_back(std::move(step));
     return true;
 }
@@ -218,6 +220,7 @@ bool redo_step(EditorHistory& history, std::string& what) {
         for (const RecordChange& r : step.records) apply_record(r.list, r.index, r.before, r.after);
     }
     what = step.what;
+    ++history.revision;
     history.done.push_back(std::move(step));
     return true;
 }

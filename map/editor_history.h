@@ -65,6 +65,7 @@ struct EditorHistory {
     std::deque<EditStep> done;  // oldest first; the last may be open
     std::vector<EditStep> undone;
     bool open = false;  // a stroke is being recorded into done.back()
+    uint64_t revision = 0;  // counts every change, undo and redo
 };
 
 // The value of one field of a cell.

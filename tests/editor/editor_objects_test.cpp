@@ -155,6 +155,14 @@ TEST_F(EditorObjectsTest, HostileEditsGiveAMessageAndNeverBreak) {
     for (int i = 0; i < 5; ++i) press({KEY_M});
     drag(5, 5, 5, 5);
     EXPECT_NE(editor.status.find("leads to map 5, which this level does not have"), std::string::npos) << editor.status;
+    // The checker marks the door's cell, and says why with the mouse over it.
+    tick({}, px(5), py(5));
+    bool marked = false;
+    for (const LevelFinding& f : editor.findings)
+        marked |= f.cell_x == 5 && f.cell_y == 5 && f.message.find("5") != std::string::npos;
+    EXPECT_TRUE(marked);
+    editor.status.clear();
+    editor.status_ticks = 0;
     // An arrival for a door there is not.
     press({KEY_PLUS_PAD});
     press({KEY_N});
