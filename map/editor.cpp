@@ -1,12 +1,15 @@
 #include "map/editor.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <string>
 
 #include "actors/camera.h"
 #include "records/game_status.h"
 #include "level/level_files.h"
+#include "level/level_making.h"
+#include "level/line_reader.h"
 #include "level/level_writer.h"
 #include "level/map.h"
 #include "map/tiles.h"
@@ -67,10 +70,41 @@ bool inside_grid(int cx, int cy) { return cx >= 0 && cx < MAP_MAX_WIDTH && cy >=
 int mouse_cell_x() { return (static_cast<int>(view_x) + mouse_pos_x()) / CELL; }
 int mouse_cell_y() { return (static_cast<int>(view_y) + mouse_pos_y()) / CELL; }
 
+namespace {
+
+// The level's other maps as its file holds them (the editor changes only the
+// map in view), read once for each map entered, without their pictures:
+// the checker follows a door to them.
+struct FileMaps {
+    std::unique_ptr<WholeLevel> whole;
+    uint32_t generation = 0;
+    std::string level_name;
+    bool read = false;
+};
+FileMaps file_maps;
+
+const WholeLevel* level_file_maps() {
+    if (file_maps.read && file_maps.generation == map_generation && file_maps.level_name == game.current_level_name)
+        return file_maps.whole.get();
+    file_maps = FileMaps{};
+    file_maps.read = true;
+    file_maps.generation = map_generation;
+    file_maps.level_name = game.current_level_name;
+    const SafePath source = level_read_path(game.current_level_name);
+    std::string text, problem;
+    if (!source.ok || !read_whole_file(resolve_data_path(source.path), text)) return nullptr;
+    auto whole = std::make_unique<WholeLevel>();
+    if (read_whole_level(*whole, text, game.current_level_name, problem)) file_maps.whole = std::move(whole);
+    return file_maps.whole.get();
+}
+
+}  // namespace
+
 void check_map_in_view() {
-    // The other maps are not in memory: only what the checker finds on
-    // this map's cells is kept (a door's far end is checked by --check-level).
+    // Only what the checker finds on this map's cells is kept.
     std::vector<const Map*> maps(static_cast<size_t>(std::max(level.map_count, level.current_map)), nullptr);
+    if (const WholeLevel* whole = level_file_maps())
+        for (size_t i = 0; i < maps.size() && i < whole->maps.size(); ++i) maps[i] = whole->maps[i].get();
     if (level.current_map >= 1) maps[static_cast<size_t>(level.current_map - 1)] = &current_map;
     editor.findings.clear();
     for (LevelFinding& f : check_level(level, maps))

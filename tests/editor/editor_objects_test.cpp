@@ -120,6 +120,9 @@ TEST_F(EditorObjectsTest, EachActionChangesTheSavedFileAndUndoRedoTakeItBackAndF
         EXPECT_NE(files.back().find(a.in_file), std::string::npos) << a.what;
     }
     ASSERT_EQ(editor.history.done.size(), std::size(actions));
+    // The door leads to map 2, which the saved file holds: no marker says it does not exist.
+    for (const LevelFinding& f : editor.findings)
+        EXPECT_EQ(f.message.find("does not exist"), std::string::npos) << f.message;
     EXPECT_EQ(files.back().find("red bear"), std::string::npos);
     // The door record carries its type, the target map and the arrival place.
     ASSERT_EQ(level.doors.size(), 1u);
@@ -144,6 +147,43 @@ TEST_F(EditorObjectsTest, EachActionChangesTheSavedFileAndUndoRedoTakeItBackAndF
         press({KEY_LCONTROL, KEY_Y});
         EXPECT_EQ(save(), files[i]) << "after redoing " << actions[i - 1].what;
     }
+    executable_path = saved_exe;
+}
+
+// The checker follows a door to the level's other maps as its file holds them.
+TEST_F(EditorObjectsTest, ADoorToAnotherMapOfTheFileIsNoProblemOneToNoMapIs) {
+    const std::string dir = make_temp_dir("editor_two_maps");
+    ASSERT_EQ(mkdir((dir + "/levels and maps").c_str(), 0755), 0);
+    const std::string saved_exe = executable_path;
+    executable_path = dir + "/pawbrawl";
+    game.current_level_name = "two.lv2";
+    // Saved with map 2 in play, then map 1: the file holds both.
+    level.current_map = 2;
+    press({KEY_F4});
+    level.current_map = 1;
+    press({KEY_F4});
+    clear_map(current_map);  // map 1 entered again
+    current_map.width = 30;
+    current_map.height = 14;
+
+    auto door_problems = [] {
+        std::string found;
+        for (const LevelFinding& f : editor.findings)
+            if (f.message.find("does not exist") != std::string::npos) found += f.message + "; ";
+        return found;
+    };
+    press({KEY_G});
+    press({KEY_PLUS_PAD});
+    press({KEY_PLUS_PAD});  // doors
+    press({KEY_M});
+    press({KEY_M});         // to map 2
+    drag(5, 5, 5, 5);
+    tick({});
+    EXPECT_EQ(door_problems(), "");
+    for (int i = 0; i < 3; ++i) press({KEY_M});  // to map 5
+    drag(5, 5, 5, 5);
+    tick({});
+    EXPECT_NE(door_problems().find("map 5"), std::string::npos) << door_problems();
     executable_path = saved_exe;
 }
 
