@@ -1,5 +1,9 @@
 #include "game/frame.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "actors/camera.h"
 #include "actors/player_draw.h"
 #include "records/game_status.h"
@@ -44,18 +48,94 @@ void copy_at(BITMAP* image, int x, int y) { masked_copy(image, draw_buffer, x, y
 
 int colour_of(int32_t rgb) { return makecol((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
-void draw_backgrounds() {
-    for (const Background& bg : current_map.backgrounds) {
+// Where the copies of a background go on the screen: the first at
+// (first_x, first_y), then every image width (height) up to last_x (last_y).
+struct Placement {
+    int first_x, first_y, last_x, last_y;
+};
+
+Placement place_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool loop_y) {
+    Placement p;
+    p.first_x = x - static_cast<int>(view_x * rate);
+    p.first_y = y - static_cast<int>(view_y * rate);
+    if (loop_x) p.first_x = wrap_start(p.first_x, image->w);
+    if (loop_y) p.first_y = wrap_start(p.first_y, image->h);
+    p.last_x = loop_x ? SCREEN_WIDTH : p.first_x + 1;
+    p.last_y = loop_y ? SCREEN_HEIGHT : p.first_y + 1;
+    return p;
+}
+
+Placement place(const Background& bg) {
+    return place_background(bg.image, static_cast<int>(bg.scroll_x) + bg.x_offset,
+                            static_cast<int>(bg.scroll_y) + bg.y_offset, bg.rate, bg.loop_x, bg.loop_y);
+}
+
+// Screen rows one row of frame buffer each: 1 where a background's solid
+// row runs right across the screen, so nothing drawn there before it shows.
+using ScreenRows = std::array<uint8_t, SCREEN_HEIGHT>;
+
+void mark_solid_rows(const Background& bg, ScreenRows& hidden) {
+    BITMAP* image = bg.image;
+    if (!image || !bg.loop_x || image->w <= 0 || image->h <= 0 ||
+        bg.solid_rows.size() != static_cast<size_t>(image->h))
+        return;
+    const Placement p = place(bg);
+    for (int cy = p.first_y; cy < p.last_y; cy += image->h)
+        for (int r = 0; r < image->h; ++r)
+            if (bg.solid_rows[static_cast<size_t>(r)] && cy + r >= 0 && cy + r < SCREEN_HEIGHT) hidden[cy + r] = 1;
+}
+
+// Calls draw(top, bottom) for each run of rows that `hidden` leaves, with
+// the frame's clipping kept to the run.
+template <typename Draw>
+void for_each_open_run(const ScreenRows& hidden, Draw draw) {
+    BITMAP* b = draw_buffer;
+    const int cl = b->cl, ct = b->ct, cr = b->cr, cb = b->cb;
+    for (int y = std::max(0, ct); y < std::min(SCREEN_HEIGHT, cb);) {
+        if (hidden[y]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < std::min(SCREEN_HEIGHT, cb) && !hidden[end]) ++end;
+        set_clip_rect(b, cl, y, cr - 1, end - 1);
+        draw(y, end);
+        y = end;
+    }
+    set_clip_rect(b, cl, ct, cr - 1, cb - 1);
+}
+
+// The map's colour, then the backgrounds back to front. Rows a later
+// background's solid rows cover are left out of everything under them:
+// the colour, and the backgrounds before it.
+void draw_sky_and_backgrounds() {
+    const std::vector<Background>& backgrounds = current_map.backgrounds;
+    const bool shown = game.show_background;
+    // hidden_from[i]: the rows the backgrounds after the i-th cover.
+    static std::vector<ScreenRows> hidden_from;
+    hidden_from.resize(backgrounds.size() + 1);
+    hidden_from[backgrounds.size()].fill(0);
+    for (size_t i = backgrounds.size(); i-- > 0;) {
+        hidden_from[i] = hidden_from[i + 1];
+        if (shown && own_frame_drawing) mark_solid_rows(backgrounds[i], hidden_from[i]);
+    }
+    for_each_open_run(hidden_from[0], [](int top, int bottom) {
+        rectfill(draw_buffer, 0, top, SCREEN_WIDTH - 1, bottom - 1, current_map.bg_color);
+    });
+    if (!shown) return;
+    for (size_t i = 0; i < backgrounds.size(); ++i) {
+        const Background& bg = backgrounds[i];
         if (!bg.image) continue;
-        draw_background(bg.image, static_cast<int>(bg.scroll_x) + bg.x_offset,
-                        static_cast<int>(bg.scroll_y) + bg.y_offset, bg.rate, bg.loop_x, bg.loop_y);
+        for_each_open_run(hidden_from[i + 1], [&bg](int, int) {
+            draw_background(bg.image, static_cast<int>(bg.scroll_x) + bg.x_offset,
+                            static_cast<int>(bg.scroll_y) + bg.y_offset, bg.rate, bg.loop_x, bg.loop_y);
+        });
     }
 }
 
 // Everything of the world between the back layers and the player.
 void draw_world() {
-    clear_to_color(draw_buffer, current_map.bg_color);
-    if (game.show_background) draw_backgrounds();
+    draw_sky_and_backgrounds();
     draw_layer(1);
     draw_layer(2);
     draw_doors();
@@ -95,14 +175,9 @@ void draw_title_screen() {
 
 void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool loop_y) {
     if (!image || !draw_buffer || image->w <= 0 || image->h <= 0) return;
-    int sx = x - static_cast<int>(view_x * rate);
-    int sy = y - static_cast<int>(view_y * rate);
-    if (loop_x) sx = wrap_start(sx, image->w);
-    if (loop_y) sy = wrap_start(sy, image->h);
-    const int last_x = loop_x ? SCREEN_WIDTH : sx + 1;
-    const int last_y = loop_y ? SCREEN_HEIGHT : sy + 1;
-    for (int cx = sx; cx < last_x; cx += image->w) {
-        for (int cy = sy; cy < last_y; cy += image->h) copy_at(image, cx, cy);
+    const Placement p = place_background(image, x, y, rate, loop_x, loop_y);
+    for (int cx = p.first_x; cx < p.last_x; cx += image->w) {
+        for (int cy = p.first_y; cy < p.last_y; cy += image->h) copy_at(image, cx, cy);
     }
 }
 

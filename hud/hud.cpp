@@ -49,7 +49,7 @@ constexpr int PANEL_SHADE = 127;
 
 void background(BITMAP* image, int x, int y) {
     if (!image) return;
-    if (own_sprite_drawing && multiply_sprite16(image, draw_buffer, x, y, PANEL_SHADE)) return;
+    if (own_frame_drawing && multiply_sprite16(image, draw_buffer, x, y, PANEL_SHADE)) return;
     set_multiply_blender(255, 255, 255, PANEL_SHADE);
     draw_trans_sprite(draw_buffer, image, x, y);
 }
@@ -87,7 +87,7 @@ void draw_hud() {
     if (stat_hearts_image && player.max_health > 0) {
         const int full = stat_hearts_image->w;
         const int w = std::min(full, static_cast<int>(full * player.health / player.max_health));
-        if (w > 0 && !(own_sprite_drawing && sprite_copy16(stat_hearts_image, draw_buffer, l + 73, 9, w)))
+        if (w > 0 && !(own_frame_drawing && sprite_copy16(stat_hearts_image, draw_buffer, l + 73, 9, w)))
             masked_blit(stat_hearts_image, draw_buffer, 0, 0, l + 73, 9, w, stat_hearts_image->h);
     }
 

@@ -97,6 +97,22 @@ void read_grid(Map& m, LineReader& in, Grid grid) {
 void release_image(Background& b) {
     if (b.image) destroy_bitmap(b.image);
     b.image = nullptr;
+    b.solid_rows.clear();
+}
+
+void find_solid_rows(Background& b) {
+    BITMAP* image = b.image;
+    b.solid_rows.assign(static_cast<size_t>(image->h), 1);
+    const int mask = bitmap_mask_color(image);
+    const bool packed16 = is_memory_bitmap(image) && bitmap_color_depth(image) == 16;
+    for (int y = 0; y < image->h; ++y) {
+        const uint16_t* row = packed16 ? reinterpret_cast<const uint16_t*>(image->line[y]) : nullptr;
+        for (int x = 0; x < image->w; ++x) {
+            if ((row ? row[x] : getpixel(image, x, y)) != mask) continue;
+            b.solid_rows[static_cast<size_t>(y)] = 0;
+            break;
+        }
+    }
 }
 
 void load_background_image(Background& b, const std::string& level_path) {
@@ -110,6 +126,7 @@ void load_background_image(Background& b, const std::string& level_path) {
         return;
     }
     b.image = load_image(checked.path);
+    if (b.image) find_solid_rows(b);
 }
 
 // Position (1-based) of each number in one of the map's lists while a block

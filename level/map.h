@@ -64,6 +64,9 @@ constexpr MapLimits MAP_LIMITS = {4096, 32, 1000, 1000};
 struct Background {
     std::string name = BACKGROUND_DEFAULT_NAME;
     BITMAP* image = nullptr;  // owned by the record; released by clear_map
+    // One flag a row of the picture: 1 where the row has no see-through
+    // pixel, so a looping copy hides everything under it (empty: none known).
+    std::vector<uint8_t> solid_rows;
     int32_t number = 0;
     bool loop_x = true;
     bool loop_y = false;

@@ -9,7 +9,7 @@
 #include "shell/platform.h"
 #include "support/blend.h"
 
-bool own_sprite_drawing = true;
+bool own_frame_drawing = true;
 
 namespace {
 
@@ -98,5 +98,5 @@ void masked_copy(BITMAP* image, BITMAP* target, int x, int y) {
 }
 
 void draw_tile(BITMAP* image, BITMAP* target, int x, int y) {
-    if (!(own_sprite_drawing && sprite_copy16(image, target, x, y))) draw_sprite(target, image, x, y);
+    if (!(own_frame_drawing && sprite_copy16(image, target, x, y))) draw_sprite(target, image, x, y);
 }

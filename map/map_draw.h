@@ -18,7 +18,9 @@ void masked_copy(BITMAP* image, BITMAP* target, int x, int y);
 // copy for 16-bit memory bitmaps, Allegro's draw_sprite for any other.
 void draw_tile(BITMAP* image, BITMAP* target, int x, int y);
 
-// The frame's tiles, icons and HUD panels through our own copies and shade
-// (on by default); off, through Allegro's, as the tests and benchmarks that
-// compare the two draw them.
-extern bool own_sprite_drawing;
+// The frame's own drawing, on by default: tiles, icons and HUD panels
+// through our own copies and shade, and nothing drawn under the solid rows
+// of a later background. Off, the frame is drawn as before: through
+// Allegro's sprite drawing and blender, every background and the map's
+// colour in full (the tests and benchmarks that compare the two).
+extern bool own_frame_drawing;

@@ -38,7 +38,7 @@ class FramePixels : public FlowTest {
         old_frame = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
     }
     void TearDown() override {
-        own_sprite_drawing = true;
+        own_frame_drawing = true;
         destroy_bitmap(old_frame);
         FlowTest::TearDown();
     }
@@ -47,11 +47,11 @@ class FramePixels : public FlowTest {
     // buffer cleared to the sky, kept in old_frame; then the frame as it is
     // drawn now over a buffer full of noise, compared pixel by pixel.
     void expect_frames_agree(const std::string& what) {
-        own_sprite_drawing = false;
+        own_frame_drawing = false;
         clear_to_color(draw_buffer, makecol(212, 242, 250));
         draw_frame();
         blit(draw_buffer, old_frame, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-        own_sprite_drawing = true;
+        own_frame_drawing = true;
         for (int y = 0; y < SCREEN_HEIGHT; ++y)
             for (int x = 0; x < SCREEN_WIDTH; ++x) putpixel(draw_buffer, x, y, (x * 7919 + y * 104729) & 0xFFFF);
         draw_frame();
