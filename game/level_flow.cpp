@@ -6,6 +6,7 @@
 #include "game/checkpoints.h"
 #include "game/lifetimes.h"
 #include "game/music.h"
+#include "game/replays.h"
 #include "records/resources.h"
 #include "game/tick.h"
 #include "gameplay/doors.h"
@@ -88,6 +89,7 @@ int load_level(const std::string& name) {
     const std::string& path = checked.path;
     Level fresh;
     if (read_level(fresh, path) != 0) return 1;
+    note_level_loaded(name, path);
 
     reset_level();
     clear_checkpoint();

@@ -10,6 +10,7 @@
 
 #include "records/game_status.h"
 #include "game/level_flow.h"
+#include "game/replays.h"
 #include "level/level.h"
 #include "level/level_files.h"
 #include "level/line_reader.h"
@@ -411,9 +412,19 @@ void save_progress_after_level() {
     if (active_slot < 1 || active_slot > SAVE_SLOTS) return;
     SlotInfo info = read_slot(active_slot);
     Progress p = current_progress(info.progress);
-    if (last_finish.valid)
-        record_level(p, game.current_level_name, game.finish_time, last_finish.medal, last_finish.assists);
     std::string error;
+    if (last_finish.valid) {
+        // A new best time keeps its run beside the slot (the ghost and
+        // "Watch best run" play it).
+        bool new_best = true;
+        for (const LevelRecord& r : p.levels)
+            if (r.file == game.current_level_name && !beats_record(game.finish_time, last_finish.assists, r))
+                new_best = false;
+        const Replay* run = finished_run();
+        if (new_best && run && run->level == game.current_level_name && !save_best_run(active_slot, &error))
+            show_message("best run not saved: " + error, MESSAGE_RED);
+        record_level(p, game.current_level_name, game.finish_time, last_finish.medal, last_finish.assists);
+    }
     if (!write_slot(active_slot, p, &error)) show_message("progress not saved: " + error, MESSAGE_RED);
 }
 

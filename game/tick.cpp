@@ -10,6 +10,7 @@
 #include "game/level_flow.h"
 #include "game/menus.h"
 #include "game/music.h"
+#include "game/replays.h"
 #include "game/saved_games.h"
 #include "records/sounds.h"
 #include "gameplay/doors.h"
@@ -96,6 +97,7 @@ void reach_exit() {
     game.level_finished = true;
     game.finish_countdown = FINISH_COUNTDOWN_TICKS;
     game.kills_at_finish = level_enemy_count() - game.enemies_alive;
+    note_run_finished();
     note_level_finished();
     finish_sound();
 }
@@ -220,6 +222,10 @@ void run_tick() {
         player.health = static_cast<float>(player.max_health);
     }
 
+    run_tick_after_menus();
+}
+
+void run_tick_after_menus() {
     pause_key();
 
     if (game.state == STATE_PLAYING) game.elapsed_time = clock_ticks.load();

@@ -9,6 +9,11 @@
 // level load.
 void run_tick();
 
+// The steps of a tick after the title's menus (the pause key on). A level
+// started from a menu is loaded inside a tick whose remaining steps then run
+// on the new level; a replay of such a run runs them once after its load.
+void run_tick_after_menus();
+
 // The intro step: counts the intro and the go banner down and starts play
 // (clock back to 0) when the intro runs out. Runs in every state but Paused.
 void intro_step();

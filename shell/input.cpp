@@ -16,6 +16,7 @@
 #include "shell/settings.h"
 
 InputLatches latches;
+void (*latch_feed)(InputLatches&) = nullptr;
 
 namespace {
 
@@ -266,5 +267,6 @@ void poll_input() {
         if (mouse_needs_poll()) poll_mouse();
         if (!script_active) taken_clicks |= pending_clicks.exchange(0);
     }
+    if (latch_feed) latch_feed(latches);
     screenshot_key(key_down(KEY_F12));
 }

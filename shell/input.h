@@ -19,6 +19,9 @@ extern InputLatches latches;
 
 // Sets latches from the keyboard, joystick and script; never clears them.
 void poll_input();
+// When set, the last word of every poll: a replay puts its own actions in
+// the latches here, over whatever the devices said.
+extern void (*latch_feed)(InputLatches& latches);
 // Clears all eight latches at once (after each tick).
 void clear_latches();
 

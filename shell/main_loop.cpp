@@ -17,6 +17,7 @@
 #include "game/lifetimes.h"
 #include "game/platform_links.h"
 #include "game/results.h"
+#include "game/replays.h"
 #include "game/run_dump.h"
 #include "game/tick.h"
 #include "level/level_check.h"
@@ -157,7 +158,9 @@ bool main_loop_pass() {
     if (ticked) {
         if (headless_mode) clock_ticks.fetch_add(1);
         ++main_loop_ticks;
+        replay_before_tick();
         if (tick_function) tick_function();
+        replay_after_tick();
         clear_latches();
         forget_taps();
     }
@@ -273,7 +276,7 @@ int run_game(int argc, char** argv) {
     }
     // The compiler needs nothing of the game: no settings, no start-up.
     if (!options.compile_source.empty()) return compile_level_command(options.compile_source, options.compile_output);
-    const unsigned seed = options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr));
+    unsigned seed = options.seed_given ? options.seed : static_cast<unsigned>(time(nullptr));
     if (!options.script_file.empty()) {
         if (!load_script(options.script_file, active_script, error)) {
             fprintf(stderr, "pawbrawl: %s: %s\n", options.script_file.c_str(), error.c_str());
@@ -314,6 +317,8 @@ int run_game(int argc, char** argv) {
     run_control.shots = options.shots;
     run_control.every_frame = options.every_frame;
     srand(seed);
+    run_seed = seed;
+    replay_game_version = version_line();
     set_script_tick(0);
 
     if (!start_up()) {
@@ -334,6 +339,27 @@ int run_game(int argc, char** argv) {
     apply_sound_settings();
     if (!settings_problem.empty()) show_message(settings_problem, pack_rgb(255, 128, 64));
     int status = EXIT_OK;
+    if (!options.record_file.empty()) record_session_to(options.record_file);
+    if (!options.replay_file.empty() && !quit_requested) {
+        // A replay plays its own level with its own seed, assists and keys,
+        // and never where the level file changed since it was recorded.
+        Replay replay;
+        std::string problem;
+        if (!load_replay_file(options.replay_file, replay, problem)) {
+            fprintf(stderr, "pawbrawl: %s\n", problem.c_str());
+            status = EXIT_BAD_USAGE;
+            quit_requested = true;
+        } else {
+            run_seed = replay.seed;
+            if (run_control.tick_limit < 0) run_control.tick_limit = replay.end_tick;
+            start_playback(replay);
+            if (start_replay_level() != 0) {
+                fprintf(stderr, "pawbrawl: cannot play the level \"%s\" of the replay\n", replay.level.c_str());
+                status = EXIT_BAD_USAGE;
+                quit_requested = true;
+            }
+        }
+    }
     if (!options.level.empty() && !quit_requested) {
         if (start_named_level(options.level) != 0) {
             fprintf(stderr, "pawbrawl: cannot play the level \"%s\"\n", options.level.c_str());
@@ -354,6 +380,8 @@ int run_game(int argc, char** argv) {
     }
 
     if (status == EXIT_OK) write_dump(options.dump_file);
+    std::string record_problem;
+    if (!write_session_record(&record_problem)) fprintf(stderr, "pawbrawl: %s\n", record_problem.c_str());
     shut_down();
     return status;
 }

@@ -1,9 +1,9 @@
 // Command-line options: --windowed, --fullscreen, --scale N, --help,
 // --version, --headless, --seed N, --level NAME, --script FILE,
 // --script-shift N, --ticks N,
-// --shot N:FILE (repeatable), --every-frame, --dump FILE, --trace N, --check-level FILE
-// and --compile-level SOURCE OUTPUT. Each value may also be given as
-// --option=value (for --compile-level the source; the output follows).
+// --shot N:FILE (repeatable), --every-frame, --dump FILE, --trace N, --record FILE,
+// --replay FILE, --check-level FILE and --compile-level SOURCE OUTPUT. Each value
+// may also be given as --option=value (for --compile-level the source; the output follows).
 #include "shell/options.h"
 
 #include <cerrno>
@@ -16,7 +16,7 @@ const char* const options_usage =
     "usage: pawbrawl [--windowed | --fullscreen] [--scale N] [--help] [--version]\n"
     "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
     "                [--script-shift N] [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
-    "                [--trace N] [--every-frame]\n"
+    "                [--trace N] [--every-frame] [--record FILE] [--replay FILE]\n"
     "       pawbrawl --check-level FILE\n"
     "       pawbrawl --compile-level SOURCE OUTPUT\n"
     "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
@@ -37,6 +37,8 @@ const char* const options_usage =
     "  --trace N       every N ticks print the tick, state, map, lives and the bear's place\n"
     "  --every-frame   headless: draw the frame of every tick (by default only those --shot\n"
     "                  keeps; the game plays the same either way)\n"
+    "  --record FILE   write the run of this session, from the first level played on, to FILE\n"
+    "  --replay FILE   play a recorded run (refused when its level file has changed since)\n"
     "  --check-level FILE  report what is wrong in a level file, one line a problem, and end\n"
     "                  (status 0 all well, 1 problems found, 2 the file cannot be read)\n"
     "  --compile-level SOURCE OUTPUT  make a level file from a level source (a character map\n"
@@ -222,6 +224,13 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
                 return false;
             }
             out.trace_every = static_cast<int32_t>(every);
+        } else if (name == "--record" || name == "--replay") {
+            if (!take_value()) return false;
+            if (value.empty()) {
+                error = name + " needs a file name";
+                return false;
+            }
+            (name == "--record" ? out.record_file : out.replay_file) = value;
         } else if (name == "--dump") {
             if (!take_value()) return false;
             if (value.empty()) {
@@ -233,6 +242,10 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
             error = "unknown option \"" + arg + "\"";
             return false;
         }
+    }
+    if (!out.replay_file.empty() && (!out.level.empty() || !out.script_file.empty())) {
+        error = "--replay plays its own level with its own keys: it takes no --level or --script";
+        return false;
     }
     return true;
 }

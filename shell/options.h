@@ -30,6 +30,8 @@ struct RunOptions {
     std::string check_level;  // --check-level FILE: report the level's problems and end
     std::string compile_source;  // --compile-level SOURCE OUTPUT: make a level file and end
     std::string compile_output;
+    std::string record_file;  // --record FILE: write this session's run there at the end
+    std::string replay_file;  // --replay FILE: play a recorded run
 };
 
 // What --version prints: "pawbrawl 0.34", the build's one version.

@@ -36,7 +36,7 @@ TEST(Options, EveryOptionTogether) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--seed", "42", "--level", "level_2.lv2", "--script", "run.txt", "--ticks", "300",
                        "--shot", "10:a.bmp", "--shot=250:dir/b c.bmp", "--dump", "-", "--trace", "50", "--script-shift", "2",
-                       "--every-frame"},
+                       "--every-frame", "--record", "run.rpl"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -54,6 +54,10 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_EQ(o.trace_every, 50);
     EXPECT_EQ(o.script_shift, 2);
     EXPECT_TRUE(o.every_frame);
+    EXPECT_EQ(o.record_file, "run.rpl");
+    ASSERT_TRUE(parse({"--headless", "--replay=best.rpl", "--record", "again.rpl", "--ticks", "5"}, o, error)) << error;
+    EXPECT_EQ(o.replay_file, "best.rpl");
+    EXPECT_EQ(o.record_file, "again.rpl");
 }
 
 TEST(Options, TheCompilerTakesASourceAndALevelFile) {
@@ -83,7 +87,7 @@ TEST(Options, DisplayChoicesAndVersion) {
 TEST(Options, TheUsageNamesEveryOptionAndKey) {
     for (const char* word :
          {"--windowed",   "--fullscreen", "--scale", "--help", "--version", "--headless", "--seed",
-          "--level",      "--script",     "--ticks", "--shot", "--dump",    "--script-shift", "--every-frame", "arrows",     "SPACE",
+          "--level",      "--script",     "--ticks", "--shot", "--dump",    "--script-shift", "--every-frame", "--record", "--replay", "arrows",     "SPACE",
           "LEFT CONTROL", "UP",           "DOWN",    "X ",     "ENTER",     "F12",        "Shift+ESC",
           "F1 ",          "F2 ",          "F4 ",     "F6 ",    "ALT+ENTER", "F11"}) {
         EXPECT_NE(std::string(options_usage).find(word), std::string::npos) << word;
@@ -179,6 +183,10 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {{"--compile-level", "a.lvl", "--headless"}, "--compile-level needs the level file to write before --headless"},
         {{"--compile-level", "--headless", "a.lv2"}, "--compile-level needs a value before --headless"},
         {{"--compile-level=", "a.lv2"}, "--compile-level needs a source file name"},
+        {{"--record"}, "--record"},
+        {{"--replay", ""}, "--replay"},
+        {{"--replay", "a.rpl", "--level", "level_1.lv2"}, "--replay"},
+        {{"--script", "keys.txt", "--replay", "a.rpl"}, "--replay"},
     };
     for (const Case& c : cases) {
         RunOptions o;

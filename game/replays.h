@@ -1,0 +1,72 @@
+#pragma once
+// Runs on tape: every level played is recorded in memory tick by tick (the
+// actions after key mapping, and the level clock where it did not simply
+// count on), a level finished with a new best time keeps its run beside the
+// saved game, --record writes the whole session and a replay plays a run
+// back exactly, its actions standing in for the player's.
+#include <cstdint>
+#include <string>
+
+#include "game/replay_file.h"
+
+// The actions in the latches as replay bits, and back.
+uint8_t latch_actions();
+void set_latch_actions(uint8_t actions);
+
+// The run's seed, written into every replay (the main loop sets it).
+extern uint32_t run_seed;
+// The game version written into every replay (the main loop sets it).
+extern std::string replay_game_version;
+
+// The main loop's calls around each tick: the tape takes the tick's actions
+// and clock, a playback puts its clock in place first.
+void replay_before_tick();
+void replay_after_tick();
+
+// load_level's call once the level file was read: a level that is not the
+// one on tape (or that was finished) starts a new tape; a restart keeps
+// recording the same run. The title level stops the tape.
+void note_level_loaded(const std::string& name, const std::string& path);
+// The exit was reached: the run up to this tick is kept as the finished run.
+void note_run_finished();
+
+// The run of the last finished level (valid until the next level finishes).
+const Replay* finished_run();
+
+// Where slot N keeps the best run of `level`:
+// "$XDG_DATA_HOME/pawbrawl/replays/slotN/<level>.rpl" ('/' in a level name
+// written as '%').
+std::string best_run_path(int slot, const std::string& level);
+// Writes the finished run as slot N's best run of its level (atomically);
+// false with `error` set.
+bool save_best_run(int slot, std::string* error);
+
+// --record FILE: the session's run from the first level played on is kept
+// and written by write_session_record at the end.
+void record_session_to(const std::string& file);
+// False with `error` when nothing could be written (a run that played no
+// level writes nothing and says so).
+bool write_session_record(std::string* error);
+
+// Reads a replay file and checks it against the level file it names: false
+// with `problem` in words for the player (a damaged file, a level that is
+// missing, or one changed since the run was recorded).
+bool load_replay_file(const std::string& path, Replay& out, std::string& problem);
+// Whether the level file the replay names still has the bytes it was
+// recorded on; false with `problem` saying so.
+bool replay_level_unchanged(const Replay& r, std::string& problem);
+
+// Plays `r` back: from now on the latches hold the replay's actions and the
+// level clock its times; the level is then loaded by the caller (with
+// start_replay_level). The player's own keys and any recording of a best
+// run stay out of it until stop_playback.
+void start_playback(const Replay& r);
+// Loads the replay's level as the run did (and, for a run started from a
+// menu, the rest of that menu's tick); the start values of lives, score and
+// jewels, the seed and the assists are the run's. 0 started.
+int start_replay_level();
+bool playback_active();
+// The tick of the run the playback has reached; true once it passed the end.
+int32_t playback_tick();
+bool playback_over();
+void stop_playback();
