@@ -5,8 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/level_flow.h"
-#include "game/tick.h"
 #include "level/level_files.h"
 #include "records/game_status.h"
 #include "shell/assists.h"
@@ -273,25 +271,15 @@ void start_playback(const Replay& r) {
     latch_feed = feed_latches;
 }
 
-int start_replay_level() {
-    if (!playback.on) return 1;
-    const Replay& r = playback.run;
-    srand(r.seed);
-    if (!same_assists(active_assists(), r.assists)) {
-        active_assists() = r.assists;
-        apply_game_speed();
-    }
-    restore_progress(r.start_lives, r.start_score, r.start_jewels);
-    // The load sees the actions the run's load saw.
+const Replay* playback_replay() { return playback.on ? &playback.run : nullptr; }
+
+void put_playback_load_actions() {
     playback_seek(0);
     set_latch_actions(playback.actions);
-    const bool was_running = tick_running;
-    tick_running = r.start_inside_tick;
-    const int result = load_level(r.level);
-    if (result == 0 && r.start_inside_tick) run_tick_after_menus();
-    tick_running = was_running;
-    return result;
 }
+
+bool loading_inside_tick() { return tick_running; }
+void set_loading_inside_tick(bool inside) { tick_running = inside; }
 
 bool playback_active() { return playback.on; }
 int32_t playback_tick() { return playback.tick; }

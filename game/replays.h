@@ -58,13 +58,16 @@ bool replay_level_unchanged(const Replay& r, std::string& problem);
 
 // Plays `r` back: from now on the latches hold the replay's actions and the
 // level clock its times; the level is then loaded by the caller (with
-// start_replay_level). The player's own keys and any recording of a best
+// start_replay_level, game/replay_playback.h). The player's own keys and any recording of a best
 // run stay out of it until stop_playback.
 void start_playback(const Replay& r);
-// Loads the replay's level as the run did (and, for a run started from a
-// menu, the rest of that menu's tick); the start values of lives, score and
-// jewels, the seed and the assists are the run's. 0 started.
-int start_replay_level();
+// The run being played back, null when none.
+const Replay* playback_replay();
+// The latches the run's level load saw.
+void put_playback_load_actions();
+// Whether a level loaded now is loaded inside a tick (from a menu).
+bool loading_inside_tick();
+void set_loading_inside_tick(bool inside);
 bool playback_active();
 // The tick of the run the playback has reached; true once it passed the end.
 int32_t playback_tick();

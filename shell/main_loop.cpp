@@ -16,6 +16,7 @@
 #include "game/level_flow.h"
 #include "game/lifetimes.h"
 #include "game/platform_links.h"
+#include "game/replay_playback.h"
 #include "game/results.h"
 #include "game/replays.h"
 #include "game/run_dump.h"

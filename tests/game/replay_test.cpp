@@ -233,4 +233,64 @@ TEST(RecordedRuns, ADamagedReplayFileGivesAMessageAndNoRun) {
     EXPECT_TRUE(r.dump.empty());
 }
 
+// The solution of `level` with every tick moved on by `by`.
+std::string shifted(const std::string& script, int by) {
+    std::string out;
+    size_t at = 0;
+    while (at < script.size()) {
+        size_t nl = script.find('\n', at);
+        if (nl == std::string::npos) nl = script.size();
+        std::string line = script.substr(at, nl - at);
+        at = nl + 1;
+        if (line.empty() || line[0] == '#') continue;
+        const size_t space = line.find(' ');
+        const int tick = std::stoi(line.substr(0, space));
+        out += std::to_string(tick + by) + (space == std::string::npos ? "" : line.substr(space)) + "\n";
+    }
+    return out;
+}
+
+std::vector<std::string> lines_without_tick(const std::string& dump) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < dump.size()) {
+        size_t nl = dump.find('\n', at);
+        if (nl == std::string::npos) nl = dump.size();
+        std::string line = dump.substr(at, nl - at);
+        at = nl + 1;
+        if (line.rfind("tick ", 0) != 0) out.push_back(line);
+    }
+    return out;
+}
+
+// A new game from the title: the first level is loaded inside the tick that
+// chose "New game", finished with a first (so best) time, and its run is
+// kept beside slot 1; played back, it ends where the game stood at the finish.
+TEST(BestRuns, ANewBestTimeKeepsItsRunBesideTheSlot) {
+    const std::string dir = make_temp_dir("bestrun");
+    const int chosen_at = 20;  // the tick "New game" is chosen in
+    const std::string script = dir + "/script.txt";
+    // The solution's first line (tick 1, no keys) lets A go in the next tick.
+    write_file_bytes(script, std::to_string(chosen_at) + " A\n" + shifted(solution("w01_first_steps"), chosen_at));
+    const RunResult campaign = run_pawbrawl("--seed 5 --script '" + script + "' --ticks 4200", dir);
+    ASSERT_EQ(campaign.status, 0) << campaign.errors;
+    ASSERT_FALSE(read_file_bytes(dir + "/data/pawbrawl/slot1.sav").empty());
+    const std::string best = dir + "/data/pawbrawl/replays/slot1/w01_first_steps.lv2.rpl";
+    Replay r;
+    std::string problem;
+    ASSERT_TRUE(parse_replay(read_file_bytes(best), r, problem)) << problem;
+    EXPECT_EQ(r.level, "w01_first_steps.lv2");
+    EXPECT_TRUE(r.start_inside_tick);
+    EXPECT_EQ(r.seed, 5u);
+    ASSERT_GT(r.finish_tick, 3000);
+    EXPECT_EQ(r.end_tick, r.finish_tick);
+
+    const RunResult at_finish = run_pawbrawl(
+        "--seed 5 --script '" + script + "' --ticks " + std::to_string(chosen_at + r.finish_tick), dir);
+    const RunResult replayed = run_pawbrawl("--replay '" + best + "'", dir);
+    ASSERT_EQ(replayed.status, 0) << replayed.errors;
+    EXPECT_EQ(lines_without_tick(replayed.dump), lines_without_tick(at_finish.dump));
+    EXPECT_NE(replayed.dump.find("state 2\n"), std::string::npos);  // finished
+}
+
 }  // namespace
