@@ -167,6 +167,10 @@ void title_menu_step() {
         load_screen_step();
         return;
     }
+    if (game.menu == MENU_LEVELS) {
+        level_select_step();
+        return;
+    }
     menu_movement(MENU_TITLE, TITLE_MENU_ENTRIES);
     if (menu_choice(MENU_TITLE)) {
         if (game.menu_selection == 1) start_new_game();
@@ -273,6 +277,7 @@ void draw_title_menu() {
     if (game.menu == MENU_OPTIONS) draw_options_screen();
     if (game.menu == MENU_ASSISTS) draw_assists_page();
     if (game.menu == MENU_LOAD || game.menu == MENU_SLOTS) draw_load_screen();
+    if (game.menu == MENU_LEVELS) draw_level_select();
     if (game.menu != MENU_TITLE) return;
 
     for (int entry = 1; entry <= TITLE_MENU_ENTRIES; ++entry) {

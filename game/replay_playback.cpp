@@ -1,5 +1,7 @@
 #include "game/replay_playback.h"
 
+#include <allegro.h>
+
 #include <cstdlib>
 
 #include "game/level_flow.h"
@@ -7,7 +9,51 @@
 #include "game/tick.h"
 #include "records/game_status.h"
 #include "shell/assists.h"
+#include "shell/input.h"
 #include "shell/timers.h"
+
+namespace {
+
+struct Watch {
+    bool on = false;
+    int return_row = 1;
+    bool keys_released = false;  // a key counts once every key was let go
+} watch;
+
+bool any_key_down() {
+    for (int k = 1; k < KEY_MAX; ++k)
+        if (key_down(k)) return true;
+    return false;
+}
+
+void end_watch() {
+    watch.on = false;
+    stop_playback();
+    exit_to_title();
+    game.menu = MENU_LEVELS;
+    game.menu_selection = watch.return_row;
+}
+
+}  // namespace
+
+void watch_step() {
+    Replay r;
+    int row = 1;
+    if (take_pending_watch(r, row)) {
+        start_playback(r);
+        watch = Watch{};
+        watch.on = true;
+        watch.return_row = row;
+        if (start_replay_level() != 0) end_watch();
+        return;
+    }
+    if (!watch.on) return;
+    const bool down = any_key_down();
+    if (!down) watch.keys_released = true;
+    const bool pressed = down && watch.keys_released;
+    const bool run_done = playback_over() && (game.state != STATE_FINISHED || game.finish_countdown <= 1);
+    if (pressed || run_done || !playback_active()) end_watch();
+}
 
 int start_replay_level() {
     const Replay* run = playback_replay();

@@ -7,3 +7,8 @@
 // of lives, score and jewels, the seed and the assists are the run's.
 // 0 started.
 int start_replay_level();
+
+// After every tick of the main loop: starts a watch the level list asked
+// for, and ends a watch at the run's finish (once the finish countdown has
+// run) or on a fresh press of any key, back on the level list.
+void watch_step();

@@ -282,6 +282,26 @@ bool loading_inside_tick() { return tick_running; }
 void set_loading_inside_tick(bool inside) { tick_running = inside; }
 
 bool playback_active() { return playback.on; }
+
+namespace {
+bool watch_asked = false;
+Replay watch_run;
+int watch_row = 1;
+}  // namespace
+
+void watch_replay(const Replay& r, int return_row) {
+    watch_asked = true;
+    watch_run = r;
+    watch_row = return_row;
+}
+
+bool take_pending_watch(Replay& out, int& return_row) {
+    if (!watch_asked) return false;
+    watch_asked = false;
+    out = watch_run;
+    return_row = watch_row;
+    return true;
+}
 int32_t playback_tick() { return playback.tick; }
 bool playback_over() { return playback.on && playback.tick >= playback.run.end_tick; }
 

@@ -69,6 +69,13 @@ void put_playback_load_actions();
 bool loading_inside_tick();
 void set_loading_inside_tick(bool inside);
 bool playback_active();
+
+// Watching a saved run from the level list: the run starts after the tick
+// that chose it (start_pending_watch, game/replay_playback.h) and ends at its
+// finish or on a fresh press of any key, back on the list at `return_row`.
+void watch_replay(const Replay& r, int return_row);
+// The watch asked for and not yet started: takes it (false when none).
+bool take_pending_watch(Replay& out, int& return_row);
 // The tick of the run the playback has reached; true once it passed the end.
 int32_t playback_tick();
 bool playback_over();

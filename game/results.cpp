@@ -6,6 +6,7 @@
 #include "game/ending.h"
 #include "records/game_status.h"
 #include "game/level_flow.h"
+#include "game/load_screen.h"
 #include "records/resources.h"
 #include "game/saved_games.h"
 #include "game/tick.h"
@@ -131,6 +132,8 @@ void results_prompt_step() {
                              makecol(255, 255, 255), "%s", PROMPT);
     save_progress_after_level();
     wait_for_button(PROMPT);
+    // A time trial goes back to the level list, not on through the campaign.
+    if (end_time_trial_after_results()) return;
     add_finished_level_to_totals();
     // The last level of the world leads to the ending and back to the title.
     if (on_last_level()) {

@@ -20,6 +20,7 @@
 #include "support/utf8.h"
 
 int active_slot = 0;
+int trial_slot = 0;
 FinishRecord last_finish;
 
 namespace {
@@ -411,7 +412,7 @@ void note_level_finished() {
 void save_progress_after_level() {
     if (active_slot < 1 || active_slot > SAVE_SLOTS) return;
     SlotInfo info = read_slot(active_slot);
-    Progress p = current_progress(info.progress);
+    Progress p = trial_slot > 0 && trial_slot == active_slot ? info.progress : current_progress(info.progress);
     std::string error;
     if (last_finish.valid) {
         // A new best time keeps its run beside the slot (the ghost and

@@ -51,6 +51,10 @@ struct SlotInfo {
 // The slot the campaign being played saves into (1-3), 0 = none (the title,
 // or a level started with --level).
 extern int active_slot;
+// A time trial (a finished level played again from the level list) in that
+// slot: the slot keeps its campaign (lives, score, next level) and only the
+// level's record may improve. 0 = none.
+extern int trial_slot;
 
 std::string save_slot_path(int slot);
 

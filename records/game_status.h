@@ -23,6 +23,7 @@ enum MenuKind : int32_t {
     MENU_SLOTS = 4,    // a new game asks which slot to use
     MENU_ASSISTS = 5,  // the assists, over the title (from the options) or the pause
     MENU_CONTROLS = 6, // the controls card, over the pause
+    MENU_LEVELS = 7,   // a slot's finished levels to play again or watch, over the title
 };
 
 struct GameStatus {

@@ -162,6 +162,7 @@ bool main_loop_pass() {
         replay_before_tick();
         if (tick_function) tick_function();
         replay_after_tick();
+        watch_step();
         clear_latches();
         forget_taps();
     }

@@ -293,4 +293,56 @@ TEST(BestRuns, ANewBestTimeKeepsItsRunBesideTheSlot) {
     EXPECT_NE(replayed.dump.find("state 2\n"), std::string::npos);  // finished
 }
 
+// A line "KEY = VALUE" of a saved game.
+std::string save_value(const std::string& save, const std::string& key) {
+    const size_t at = save.find("\n" + key + " = ");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 4;
+    return save.substr(start, save.find('\n', start) - start);
+}
+
+// A finished level played again from the load screen's "Play a finished
+// level": a better time replaces the slot's record and its best run, the
+// campaign (next level, lives, score) stays as it was, and the results lead
+// back to the list, not on through the campaign.
+TEST(BestRuns, AFinishedLevelPlayedAgainOnlyImprovesItsRecord) {
+    const std::string dir = make_temp_dir("trial");
+    const std::string script = dir + "/script.txt";
+    // A campaign whose first level was finished slowly (the bear waits 300
+    // ticks at the start), then went on into the second level.
+    write_file_bytes(script, "20 A\n21\n" + shifted(solution("w01_first_steps"), 320));
+    ASSERT_EQ(run_pawbrawl("--seed 2 --script '" + script + "' --ticks 4500", dir).status, 0);
+    const std::string slot = dir + "/data/pawbrawl/slot1.sav";
+    const std::string best = dir + "/data/pawbrawl/replays/slot1/w01_first_steps.lv2.rpl";
+    const std::string before = read_file_bytes(slot);
+    const std::string slow = save_value(before, "w01_first_steps.lv2");
+    ASSERT_FALSE(slow.empty()) << before;
+    ASSERT_EQ(save_value(before, "next level"), "w02_hill_and_ladder.lv2") << before;
+    Replay slow_run;
+    std::string problem;
+    ASSERT_TRUE(parse_replay(read_file_bytes(best), slow_run, problem)) << problem;
+
+    // Title: down to "Load a saved game"; slot 1 is selected; down three
+    // times to "Play a finished level"; the list opens on the first level;
+    // A plays it, this time without waiting.
+    const int chosen_at = 44;
+    write_file_bytes(script, "20 DOWN\n22\n24 A\n26\n28 DOWN\n30\n32 DOWN\n34\n36 DOWN\n38\n40 A\n42\n" +
+                                 std::to_string(chosen_at) + " A\n" + shifted(solution("w01_first_steps"), chosen_at));
+    const RunResult trial = run_pawbrawl("--seed 2 --script '" + script + "' --ticks 4300", dir);
+    ASSERT_EQ(trial.status, 0) << trial.errors;
+    const std::string after = read_file_bytes(slot);
+    const std::string fast = save_value(after, "w01_first_steps.lv2");
+    EXPECT_LT(std::stoi(fast), std::stoi(slow)) << after;
+    EXPECT_EQ(save_value(after, "next level"), save_value(before, "next level")) << "the campaign stays";
+    EXPECT_EQ(save_value(after, "lives"), save_value(before, "lives"));
+    EXPECT_EQ(save_value(after, "score"), save_value(before, "score"));
+    Replay fast_run;
+    ASSERT_TRUE(parse_replay(read_file_bytes(best), fast_run, problem)) << problem;
+    EXPECT_LT(fast_run.finish_tick, slow_run.finish_tick);
+    EXPECT_EQ(fast_run.finish_time, std::stoi(fast));
+    // Back on the title's level list, not in the second level.
+    EXPECT_NE(trial.dump.find("state -1\n"), std::string::npos) << trial.dump;
+    EXPECT_NE(trial.dump.find("level title_screen_level.lv2\n"), std::string::npos) << trial.dump;
+}
+
 }  // namespace
