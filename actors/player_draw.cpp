@@ -6,6 +6,7 @@
 #include "actors/player.h"
 #include "records/resources.h"
 #include "shell/platform.h"
+#include "support/blend.h"
 
 BearPicture player_image = BearPicture::walk_a;
 
@@ -43,6 +44,30 @@ BearPicture next_walk_picture(BearPicture p) {
 }
 
 int debug_colour(int r, int g, int b) { return makecol_depth(bitmap_color_depth(draw_buffer), r, g, b); }
+
+// Mirrored copies of the bear's pictures for the see-through drawing, which
+// has no mirrored form of its own; each is made again when the catalogue's
+// picture it came from changes.
+constexpr int BEAR_PICTURE_COUNT = static_cast<int>(BearPicture::climb_2) + 1;
+struct MirroredPictures {
+    BITMAP* source[BEAR_PICTURE_COUNT] = {};
+    BITMAP* mirrored[BEAR_PICTURE_COUNT] = {};
+} mirrored_pictures;
+
+BITMAP* mirrored_picture(BearPicture picture) {
+    BITMAP* source = bear_bitmap(picture);
+    const int i = static_cast<int>(picture);
+    if (!source) return nullptr;
+    BITMAP*& copy = mirrored_pictures.mirrored[i];
+    if (copy && mirrored_pictures.source[i] == source) return copy;
+    if (copy) destroy_bitmap(copy);
+    copy = create_bitmap_ex(bitmap_color_depth(source), source->w, source->h);
+    mirrored_pictures.source[i] = copy ? source : nullptr;
+    if (!copy) return nullptr;
+    clear_to_color(copy, bitmap_mask_color(copy));
+    draw_sprite_h_flip(copy, source, 0, 0);
+    return copy;
+}
 
 }  // namespace
 
@@ -120,6 +145,22 @@ void draw_player() {
     } else {
         if (picture) draw_sprite_h_flip(bmp, picture, sx - PICTURE_LEFT_OF_BOX, sy);
         if (p.has_gun && holding_gun_image) draw_sprite_h_flip(bmp, holding_gun_image, sx + GUN_LEFT_X, sy + GUN_DROP);
+    }
+}
+
+void draw_see_through_bear(BearPicture picture, int x, int y, bool facing_right) {
+    if (!draw_buffer) return;
+    BITMAP* bitmap = facing_right ? bear_bitmap(picture) : mirrored_picture(picture);
+    if (!bitmap) return;
+    blend_sprite(bitmap, draw_buffer, x - static_cast<int>(camera.x) - PICTURE_LEFT_OF_BOX,
+                 y - static_cast<int>(camera.y), GHOST_STRENGTH);
+}
+
+void free_see_through_pictures() {
+    for (int i = 0; i < BEAR_PICTURE_COUNT; ++i) {
+        if (mirrored_pictures.mirrored[i]) destroy_bitmap(mirrored_pictures.mirrored[i]);
+        mirrored_pictures.mirrored[i] = nullptr;
+        mirrored_pictures.source[i] = nullptr;
     }
 }
 

@@ -26,3 +26,11 @@ void animate_player();
 void draw_player();
 // Debug mode: box, facing arrow and marker pixels.
 void draw_player_debug();
+
+// How strongly a ghost bear is drawn over the world (0-256: about half).
+constexpr int GHOST_STRENGTH = 128;
+// A bear picture drawn half see-through onto draw_buffer, its box's corner
+// at (x, y) of the world, mirrored when facing left: the ghost of a best run.
+void draw_see_through_bear(BearPicture picture, int x, int y, bool facing_right);
+// Frees the mirrored pictures the see-through drawing keeps (safe to call twice).
+void free_see_through_pictures();

@@ -7,6 +7,7 @@
 #include "actors/camera.h"
 #include "actors/player_draw.h"
 #include "records/game_status.h"
+#include "game/ghosts.h"
 #include "game/menus.h"
 #include "records/resources.h"
 #include "game/results.h"
@@ -147,6 +148,7 @@ void draw_world() {
     draw_bullets();
     draw_sparkles();
     draw_orbiting_keys();
+    draw_ghost();
     draw_player();
 }
 
@@ -155,6 +157,7 @@ void draw_play_overlays() {
     draw_layer(3);
     draw_shards();
     draw_pickup_popups();
+    draw_ghost_marker();
     if (!game.edit_mode && !game.debug_mode) {
         draw_hud();
         draw_banners();

@@ -2,6 +2,7 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
+#include "actors/player_draw.h"
 #include "records/game_status.h"
 #include "game/checkpoints.h"
 #include "game/lifetimes.h"
@@ -162,6 +163,7 @@ void free_loaded_files() {
     free_catalogue();
     free_music();
     free_tile_set();
+    free_see_through_pictures();
 }
 
 int start_world() { return play_entry(0); }

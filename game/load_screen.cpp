@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/campaign.h"
+#include "game/ghosts.h"
 #include "records/game_status.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
@@ -387,9 +388,7 @@ std::string to_beat_text(const Entry& e) {
 }
 
 void play_level(const Entry& e) {
-    trial_slot = picked.slot;
-    trial_level = e.record.file;
-    active_slot = picked.slot;
+    begin_time_trial(picked.slot, e.record.file);
     game.menu = MENU_TITLE;
     game.menu_selection = 1;
     // A trial's lives and score are its own, never the campaign's.
@@ -398,7 +397,9 @@ void play_level(const Entry& e) {
         trial_slot = 0;
         game.menu = MENU_LEVELS;
         show_message("\"" + e.title + "\" cannot be played", MESSAGE_RED);
+        return;
     }
+    load_trial_ghost(picked.slot, e.record.file);
 }
 
 void watch_level(const Entry& e) {
@@ -502,6 +503,12 @@ void draw_level_select() {
     ttf_set_size(hud_font, SELECT_HINT_SIZE);
     ttf_print_centre_aa(draw_buffer, hud_font, cx, SELECT_HINT_Y, grey, "%s",
                         "A or SPACE: race your best  -  CTRL: watch best run");
+}
+
+void begin_time_trial(int slot, const std::string& level_name) {
+    trial_slot = slot;
+    trial_level = level_name;
+    active_slot = slot;
 }
 
 bool time_trial_active() {

@@ -55,6 +55,9 @@ struct LevelSelectLine {
 // Every finished level of the open slot, in the order they were finished.
 std::vector<LevelSelectLine> level_select_lines();
 
+// Slot N's finished level `level_name` is played again as a trial from now
+// on (the level list, before it loads the level).
+void begin_time_trial(int slot, const std::string& level_name);
 // A level from the list is being played (until it is finished or left).
 bool time_trial_active();
 // The trial's results were answered: back to the list (true), or no trial

@@ -37,7 +37,7 @@ constexpr int RESERVED_KEYS[] = {KEY_ESC, KEY_LSHIFT, KEY_RSHIFT, KEY_F1,    KEY
 
 constexpr int HEADING_SIZE = 18;
 constexpr int ROW_SIZE = 10;
-constexpr int ROW_GAP = 3;
+constexpr int ROW_GAP = 2;  // sixteen rows fit above the message line
 constexpr int HEADING_Y = 6;
 constexpr int FIRST_ROW_Y = 32;
 constexpr int LABEL_X = 50;
@@ -87,6 +87,9 @@ void change(int row, int direction) {
             break;
         case OPTIONS_MUSIC:
             settings.music_volume = step_volume(settings.music_volume, direction);
+            break;
+        case OPTIONS_GHOSTS:
+            settings.ghosts = !settings.ghosts;
             break;
         default:
             return;
@@ -217,6 +220,8 @@ std::string options_value_text(int row) {
             return text;
         case OPTIONS_ASSISTS:
             return any_assist(settings.assists) ? "some on" : "all off";
+        case OPTIONS_GHOSTS:
+            return settings.ghosts ? "On" : "Off";
         default:
             break;
     }
@@ -246,6 +251,8 @@ const char* row_label(int row) {
             return "Music volume";
         case OPTIONS_ASSISTS:
             return "Assists";
+        case OPTIONS_GHOSTS:
+            return "Ghosts";
         case OPTIONS_DEFAULTS:
             return "Restore defaults";
         case OPTIONS_BACK:

@@ -2,7 +2,7 @@
 // The options screen over the title: window or full screen, the scale, the
 // effects and music volumes (a sample plays on every change), the key and
 // joystick button of each of the eight actions (given by pressing them), the
-// Assists page, and "restore defaults" (which leaves the assists as they
+// Assists page, whether a trial shows the best run's ghost, and "restore defaults" (which leaves the assists as they
 // are: they have their own page). Every change applies at once and is saved
 // atomically.
 #include <string>
@@ -15,6 +15,7 @@ enum OptionsRow : int {
     OPTIONS_MUSIC,
     OPTIONS_FIRST_ACTION,  // the eight actions follow in on-screen order
     OPTIONS_ASSISTS = OPTIONS_FIRST_ACTION + 8,  // opens the Assists page
+    OPTIONS_GHOSTS,                              // a trial races the best run's ghost, or not
     OPTIONS_DEFAULTS,
     OPTIONS_BACK,
 };

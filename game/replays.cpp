@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/ghosts.h"
 #include "level/level_files.h"
 #include "records/game_status.h"
 #include "shell/assists.h"
@@ -28,12 +29,14 @@ struct Tape {
     uint8_t last_actions = 0;
     int32_t tick = 0;        // the last tick recorded (0 = the load)
     int32_t last_clock = 0;  // the clock after that tick
+    GhostTrack ghost;        // where the bear was after each tick (the level tape only)
 };
 
 Tape level_tape;
 Tape session_tape;
 std::string session_file;
 Replay last_finished;
+GhostTrack last_finished_ghost;
 bool last_finished_valid = false;
 
 struct Playback {
@@ -64,14 +67,6 @@ bool read_file(const std::string& path, std::string& out) {
 // A level file's bytes: its path as the level reader takes it.
 bool read_bytes(const std::string& path, std::string& out) { return read_file(resolve_data_path(path), out); }
 
-// The hash of the level file `name` as it is now; false when it cannot be read.
-bool current_level_hash(const std::string& name, uint64_t& hash) {
-    const SafePath checked = level_read_path(name);
-    std::string bytes;
-    if (!checked.ok || !read_bytes(checked.path, bytes)) return false;
-    hash = level_bytes_hash(bytes);
-    return true;
-}
 
 void start_tape(Tape& tape, const std::string& name, uint64_t hash) {
     tape = Tape{};
@@ -88,6 +83,18 @@ void start_tape(Tape& tape, const std::string& name, uint64_t hash) {
     r.start_inside_tick = tick_running;
     tape.last_actions = latch_actions();
     r.changes.push_back({0, tape.last_actions});
+    tape.ghost.level_hash = hash;
+}
+
+// The bear's place after the tape's last tick (and after any tick before
+// it that has no sample yet); an hour of play fills the track.
+void record_ghost(Tape& tape) {
+    if (!tape.on || tape.finished) return;
+    std::vector<GhostSample>& samples = tape.ghost.samples;
+    const size_t wanted = static_cast<size_t>(tape.tick) + 1;
+    if (samples.size() >= wanted || samples.size() >= static_cast<size_t>(GHOST_MAX_TICKS)) return;
+    const GhostSample now = ghost_sample_now();
+    while (samples.size() < wanted && samples.size() < static_cast<size_t>(GHOST_MAX_TICKS)) samples.push_back(now);
 }
 
 void tape_tick(Tape& tape, uint8_t actions, int32_t clock) {
@@ -125,6 +132,16 @@ void feed_latches(InputLatches&) {
 
 }  // namespace
 
+bool level_file_hash(const std::string& name, uint64_t& hash) {
+    const SafePath checked = level_read_path(name);
+    std::string bytes;
+    if (!checked.ok || !read_bytes(checked.path, bytes)) return false;
+    hash = level_bytes_hash(bytes);
+    return true;
+}
+
+int32_t level_run_tick() { return level_tape.on ? level_tape.tick : -1; }
+
 uint8_t latch_actions() {
     uint8_t bits = 0;
     for (int i = 0; i < LATCH_COUNT; ++i)
@@ -161,6 +178,7 @@ void replay_after_tick() {
     // level loaded): the next tick is expected one on from where it left it.
     const int32_t clock = clock_ticks.load();
     if (level_tape.on) level_tape.last_clock = clock;
+    record_ghost(level_tape);
     if (session_tape.on) session_tape.last_clock = clock;
     if (playback.on) playback.clock = clock;
 }
@@ -179,10 +197,12 @@ void note_level_loaded(const std::string& name, const std::string& path) {
 
 void note_run_finished() {
     if (level_tape.on && !level_tape.finished) {
+        record_ghost(level_tape);
         level_tape.finished = true;
         level_tape.run.finish_tick = level_tape.tick;
         level_tape.run.finish_time = game.finish_time;
         last_finished = level_tape.run;
+        last_finished_ghost = level_tape.ghost;
         last_finished_valid = true;
     }
     if (session_tape.on && session_tape.run.finish_tick < 0) {
@@ -213,6 +233,13 @@ bool save_best_run(int slot, std::string* error) {
         if (error) *error = "cannot write " + path + ": " + reason;
         return false;
     }
+    // The ghost follows its run; a run whose ghost could not be kept is
+    // still a best run, only raced without a ghost.
+    const std::string ghost = best_ghost_path(slot, last_finished.level);
+    if (!save_file_replacing(ghost, format_ghost_track(last_finished_ghost), &reason)) {
+        if (error) *error = "cannot write " + ghost + ": " + reason;
+        return false;
+    }
     return true;
 }
 
@@ -237,7 +264,7 @@ bool write_session_record(std::string* error) {
 
 bool replay_level_unchanged(const Replay& r, std::string& problem) {
     uint64_t hash = 0;
-    if (!current_level_hash(r.level, hash)) {
+    if (!level_file_hash(r.level, hash)) {
         problem = "the level \"" + printable_utf8(r.level) + "\" of this replay cannot be read";
         return false;
     }

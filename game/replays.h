@@ -33,12 +33,18 @@ void note_run_finished();
 // The run of the last finished level (valid until the next level finishes).
 const Replay* finished_run();
 
+// The number of ticks the run of the level in play has had since its load
+// (the tick the ghost of a best run is compared at); -1 when none is recorded.
+int32_t level_run_tick();
+// The hash of the level file `name` as it is now; false when it cannot be read.
+bool level_file_hash(const std::string& name, uint64_t& hash);
+
 // Where slot N keeps the best run of `level`:
 // "$XDG_DATA_HOME/pawbrawl/replays/slotN/<level>.rpl" ('/' in a level name
 // written as '%').
 std::string best_run_path(int slot, const std::string& level);
-// Writes the finished run as slot N's best run of its level (atomically);
-// false with `error` set.
+// Writes the finished run as slot N's best run of its level, and its ghost
+// beside it (each atomically); false with `error` set.
 bool save_best_run(int slot, std::string* error);
 
 // --record FILE: the session's run from the first level played on is kept

@@ -110,6 +110,9 @@ std::string write_game_speed(const Settings& s, int) { return std::to_string(s.a
 bool read_invincibility(const std::string& v, Settings& s, int) { return read_switch(v, &s.assists.invincibility); }
 std::string write_invincibility(const Settings& s, int) { return switch_text(s.assists.invincibility); }
 
+bool read_ghosts(const std::string& v, Settings& s, int) { return read_switch(v, &s.ghosts); }
+std::string write_ghosts(const Settings& s, int) { return switch_text(s.ghosts); }
+
 const std::vector<SettingRow>& setting_rows() {
     static const std::vector<SettingRow> rows = [] {
         std::vector<SettingRow> r = {
@@ -124,6 +127,7 @@ const std::vector<SettingRow>& setting_rows() {
         r.push_back({"assists", "checkpoints", 0, read_checkpoints, write_checkpoints});
         r.push_back({"assists", "game speed", 0, read_game_speed, write_game_speed});
         r.push_back({"assists", "invincibility", 0, read_invincibility, write_invincibility});
+        r.push_back({"play", "ghosts", 0, read_ghosts, write_ghosts});
         return r;
     }();
     return rows;

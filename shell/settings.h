@@ -24,6 +24,7 @@ struct Settings {
     int keys[LATCH_COUNT] = {};         // bound key (KEY_*) of each latch, in latch_bindings order
     int joy_buttons[LATCH_COUNT] = {};  // joystick button of each latch, -1 = none
     Assists assists;                    // all off: the classic game
+    bool ghosts = true;                 // a trial races the best run's ghost
 };
 
 constexpr int MIN_SCALE = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ghost_track.h"
 #include "game/replay_file.h"
 #include "tests/common/test_support.h"
 
@@ -250,6 +251,14 @@ std::string shifted(const std::string& script, int by) {
     return out;
 }
 
+// The value of a "NAME VALUE" line of a dump.
+std::string dump_value(const std::string& dump, const std::string& name) {
+    const size_t at = dump.find(name + " ");
+    if (at == std::string::npos) return "nan";
+    const size_t start = at + name.size() + 1;
+    return dump.substr(start, dump.find('\n', start) - start);
+}
+
 std::vector<std::string> lines_without_tick(const std::string& dump) {
     std::vector<std::string> out;
     size_t at = 0;
@@ -291,6 +300,17 @@ TEST(BestRuns, ANewBestTimeKeepsItsRunBesideTheSlot) {
     ASSERT_EQ(replayed.status, 0) << replayed.errors;
     EXPECT_EQ(lines_without_tick(replayed.dump), lines_without_tick(at_finish.dump));
     EXPECT_NE(replayed.dump.find("state 2\n"), std::string::npos);  // finished
+
+    // Its ghost beside it: a sample for every tick of the run, the last one
+    // where the bear stood at the finish.
+    GhostTrack ghost;
+    ASSERT_TRUE(parse_ghost_track(read_file_bytes(dir + "/data/pawbrawl/replays/slot1/w01_first_steps.lv2.ghost"),
+                                  ghost, problem))
+        << problem;
+    EXPECT_EQ(ghost.level_hash, r.level_hash);
+    ASSERT_EQ(ghost.samples.size(), static_cast<size_t>(r.finish_tick) + 1);
+    EXPECT_EQ(ghost.samples.back().x, static_cast<int>(std::stof(dump_value(at_finish.dump, "player_x"))));
+    EXPECT_EQ(ghost.samples.back().y, static_cast<int>(std::stof(dump_value(at_finish.dump, "player_y"))));
 }
 
 // A line "KEY = VALUE" of a saved game.
