@@ -34,6 +34,7 @@
 #include "shell/stop_requests.h"
 #include "shell/timers.h"
 #include "shell/waits.h"
+#include "support/png_file.h"
 #include "support/utf8.h"
 
 void (*tick_function)() = run_tick;
@@ -135,8 +136,15 @@ void save_frame_shots(int32_t tick) {
         PALETTE palette;
         get_palette(palette);
         BITMAP* frame = create_sub_bitmap(draw_buffer, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-        if (!frame || save_bitmap(shot.file.c_str(), frame, palette) != 0) {
-            fprintf(stderr, "pawbrawl: cannot save the frame of tick %d as \"%s\"\n", tick, shot.file.c_str());
+        const std::string png = ".png";
+        const bool as_png = shot.file.size() > png.size() &&
+                            shot.file.compare(shot.file.size() - png.size(), png.size(), png) == 0;
+        std::string error;
+        const bool saved = frame && (as_png ? write_png(shot.file, frame, run_control.shot_scale, &error)
+                                            : save_bitmap(shot.file.c_str(), frame, palette) == 0);
+        if (!saved) {
+            fprintf(stderr, "pawbrawl: cannot save the frame of tick %d as \"%s\"%s%s\n", tick, shot.file.c_str(),
+                    error.empty() ? "" : ": ", error.c_str());
         }
         if (frame) destroy_bitmap(frame);
     }
@@ -317,6 +325,7 @@ int run_game(int argc, char** argv) {
     run_control.tick_limit = options.ticks;
     run_control.trace_every = options.trace_every;
     run_control.shots = options.shots;
+    run_control.shot_scale = options.scale > 0 ? options.scale : 1;
     run_control.every_frame = options.every_frame;
     srand(seed);
     run_seed = seed;

@@ -43,6 +43,7 @@ void show_next_frame(int32_t tick);
 struct RunControl {
     int32_t tick_limit = -1;       // quit after this tick; -1 = no limit
     std::vector<FrameShot> shots;  // frames to save after given ticks
+    int shot_scale = 1;            // a PNG shot's pixels are squares of this size
     int32_t trace_every = 0;       // a trace line on standard output every N ticks; 0 = none
     bool every_frame = false;      // headless: draw every frame, not only those looked at
 };
