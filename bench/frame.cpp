@@ -25,7 +25,9 @@
 
 #include "actors/player.h"
 #include "records/game_status.h"
+#include "game/ghosts.h"
 #include "game/level_flow.h"
+#include "game/load_screen.h"
 #include "game/platform_links.h"
 #include "records/resources.h"
 #include "game/tick.h"
@@ -34,6 +36,7 @@
 #include "gameplay/stomps.h"
 #include "hud/banners.h"
 #include "hud/hud.h"
+#include "level/level.h"
 #include "level/map.h"
 #include "map/map_draw.h"
 #include "shell/platform.h"
@@ -136,6 +139,25 @@ void BM_FrameBusyLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameBusyLevel)->Unit(benchmark::kMicrosecond);
+
+// The same frame in a time trial with the best run's ghost beside the bear:
+// what racing a ghost costs (its picture blended at half strength).
+void BM_FrameBusyLevelWithGhost(benchmark::State& state) {
+    enter_busy_level();
+    begin_time_trial(1, "level_1.lv2");
+    GhostTrack track;
+    track.samples.push_back(clamped_ghost_sample(level.current_map, static_cast<int>(player.x) + 40,
+                                                 static_cast<int>(player.y), 0, true));
+    set_trial_ghost(track);
+    state.counters["ghost"] = ghost_raced() ? 1 : 0;
+    for (auto _ : state) {
+        draw_frame();
+        benchmark::DoNotOptimize(draw_buffer->line[0][0]);
+    }
+    forget_trial_ghost();
+    begin_time_trial(0, "");
+}
+BENCHMARK(BM_FrameBusyLevelWithGhost)->Unit(benchmark::kMicrosecond);
 
 // The outlined texts of a busy frame (the HUD counters, the chain banner and
 // the count pop-ups, in the order and sizes a frame draws them): the kept
