@@ -148,7 +148,7 @@ void BM_FrameBusyLevelWithGhost(benchmark::State& state) {
     GhostTrack track;
     track.samples.push_back(clamped_ghost_sample(level.current_map, static_cast<int>(player.x) + 40,
                                                  static_cast<int>(player.y), 0, true));
-    set_trial_ghost(track);
+    set_trial_ghost(track, time_trial_active);
     state.counters["ghost"] = ghost_raced() ? 1 : 0;
     for (auto _ : state) {
         draw_frame();

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "actors/camera.h"
-#include "actors/player.h"
 #include "actors/player_draw.h"
-#include "game/load_screen.h"
 #include "game/replays.h"
 #include "level/level.h"
 #include "records/game_status.h"
@@ -42,6 +40,7 @@ struct TrialGhost {
     GhostTrack track;
     int32_t seen_up_to = -1;  // samples up to this one are in `last_seen`
     std::vector<SeenPlace> last_seen;  // by map number
+    TrialCheck trial_running = nullptr;
 } ghost;
 
 bool read_file(const std::string& path, std::string& out, bool& missing) {
@@ -78,30 +77,18 @@ int clamp_to(int v, int low, int high) { return v < low ? low : (v > high ? high
 
 }  // namespace
 
-GhostSample ghost_sample_now() {
-    return clamped_ghost_sample(level.current_map, static_cast<int>(player.x), static_cast<int>(player.y),
-                                static_cast<int>(player_image), player.facing_right);
-}
-
-std::string best_ghost_path(int slot, const std::string& level_name) {
-    std::string path = best_run_path(slot, level_name);
-    const std::string rpl = ".rpl";
-    if (path.size() >= rpl.size() && path.compare(path.size() - rpl.size(), rpl.size(), rpl) == 0)
-        path.resize(path.size() - rpl.size());
-    return path + ".ghost";
-}
-
-void set_trial_ghost(const GhostTrack& track) {
+void set_trial_ghost(const GhostTrack& track, TrialCheck trial_running) {
     ghost = TrialGhost{};
     ghost.loaded = true;
     ghost.track = track;
+    ghost.trial_running = trial_running;
 }
 
 void forget_trial_ghost() { ghost = TrialGhost{}; }
 
 bool trial_ghost_loaded() { return ghost.loaded; }
 
-void load_trial_ghost(int slot, const std::string& level_name) {
+void load_trial_ghost(int slot, const std::string& level_name, TrialCheck trial_running) {
     forget_trial_ghost();
     const std::string path = best_ghost_path(slot, level_name);
     std::string text;
@@ -122,10 +109,12 @@ void load_trial_ghost(int slot, const std::string& level_name) {
         show_message("the level has changed since your best run; racing without its ghost", MESSAGE_RED);
         return;
     }
-    set_trial_ghost(track);
+    set_trial_ghost(track, trial_running);
 }
 
-bool ghost_raced() { return ghost.loaded && settings.ghosts && time_trial_active() && !playback_active(); }
+bool ghost_raced() {
+    return ghost.loaded && settings.ghosts && ghost.trial_running && ghost.trial_running() && !playback_active();
+}
 
 void draw_ghost() {
     if (!ghost_raced()) return;

@@ -10,22 +10,20 @@
 
 #include "game/ghost_track.h"
 
-// The bear as the track keeps it, now.
-GhostSample ghost_sample_now();
-
-// "$XDG_DATA_HOME/pawbrawl/replays/slotN/<level>.ghost", beside the best run.
-std::string best_ghost_path(int slot, const std::string& level);
+// Whether the trial the ghost was loaded for is still being played (the
+// level list's time_trial_active): once it says no, the ghost is not drawn.
+using TrialCheck = bool (*)();
 
 // The level list starts a trial of `level` in slot N: its best run's ghost
 // is read (none when the slot has none). A ghost that cannot be used (a
 // damaged file, a level changed since) is left out with a message.
-void load_trial_ghost(int slot, const std::string& level);
+void load_trial_ghost(int slot, const std::string& level, TrialCheck trial_running);
 // The ghost to race from now on (tests and load_trial_ghost).
-void set_trial_ghost(const GhostTrack& track);
+void set_trial_ghost(const GhostTrack& track, TrialCheck trial_running);
 void forget_trial_ghost();
 bool trial_ghost_loaded();
 
-// Whether a ghost is raced now: one is loaded, the Ghosts option is on, a
+// Whether a ghost is raced now: one is loaded, the Ghosts option is on, its
 // trial is being played and no saved run is being watched.
 bool ghost_raced();
 

@@ -399,7 +399,7 @@ void play_level(const Entry& e) {
         show_message("\"" + e.title + "\" cannot be played", MESSAGE_RED);
         return;
     }
-    load_trial_ghost(picked.slot, e.record.file);
+    load_trial_ghost(picked.slot, e.record.file, time_trial_active);
 }
 
 void watch_level(const Entry& e) {

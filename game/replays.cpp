@@ -5,7 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/ghosts.h"
+#include "actors/player.h"
+#include "actors/player_draw.h"
+#include "game/ghost_track.h"
+#include "level/level.h"
 #include "level/level_files.h"
 #include "records/game_status.h"
 #include "shell/assists.h"
@@ -93,7 +96,9 @@ void record_ghost(Tape& tape) {
     std::vector<GhostSample>& samples = tape.ghost.samples;
     const size_t wanted = static_cast<size_t>(tape.tick) + 1;
     if (samples.size() >= wanted || samples.size() >= static_cast<size_t>(GHOST_MAX_TICKS)) return;
-    const GhostSample now = ghost_sample_now();
+    const GhostSample now = clamped_ghost_sample(level.current_map, static_cast<int>(player.x),
+                                                 static_cast<int>(player.y), static_cast<int>(player_image),
+                                                 player.facing_right);
     while (samples.size() < wanted && samples.size() < static_cast<size_t>(GHOST_MAX_TICKS)) samples.push_back(now);
 }
 
@@ -213,11 +218,17 @@ void note_run_finished() {
 
 const Replay* finished_run() { return last_finished_valid ? &last_finished : nullptr; }
 
-std::string best_run_path(int slot, const std::string& level) {
-    std::string file = level;
+std::string best_run_path(int slot, const std::string& level_name) {
+    std::string file = level_name;
     for (char& c : file)
         if (c == '/' || c == '\\') c = '%';
     return slot_folder(slot) + "/" + file + ".rpl";
+}
+
+std::string best_ghost_path(int slot, const std::string& level_name) {
+    std::string path = best_run_path(slot, level_name);
+    path.resize(path.size() - std::string(".rpl").size());
+    return path + ".ghost";
 }
 
 bool save_best_run(int slot, std::string* error) {

@@ -43,6 +43,9 @@ bool level_file_hash(const std::string& name, uint64_t& hash);
 // "$XDG_DATA_HOME/pawbrawl/replays/slotN/<level>.rpl" ('/' in a level name
 // written as '%').
 std::string best_run_path(int slot, const std::string& level);
+// "$XDG_DATA_HOME/pawbrawl/replays/slotN/<level>.ghost", the track of the
+// bear's places of that best run (game/ghost_track.h), beside it.
+std::string best_ghost_path(int slot, const std::string& level);
 // Writes the finished run as slot N's best run of its level, and its ghost
 // beside it (each atomically); false with `error` set.
 bool save_best_run(int slot, std::string* error);

@@ -175,7 +175,7 @@ GhostTrack walking_ghost() {
 
 TEST_F(GhostFrames, TheGhostIsDrawnHalfSeeThroughWhereItsRunWasOnThatTick) {
     const GhostTrack track = walking_ghost();
-    set_trial_ghost(track);
+    set_trial_ghost(track, time_trial_active);
     BITMAP* standing = bear_bitmap(BearPicture::walk_a);
     ASSERT_NE(standing, nullptr);
     for (int tick : {5, 17}) {
@@ -197,7 +197,7 @@ TEST_F(GhostFrames, TheGhostIsDrawnHalfSeeThroughWhereItsRunWasOnThatTick) {
 }
 
 TEST_F(GhostFrames, AGhostOnAnotherMapIsAMarkerAndAFinishedOneIsGone) {
-    set_trial_ghost(walking_ghost());
+    set_trial_ghost(walking_ghost(), time_trial_active);
     play_ticks(34);
     const Changed elsewhere = ghost_pixels();
     EXPECT_GT(elsewhere.count, 30);
@@ -208,7 +208,7 @@ TEST_F(GhostFrames, AGhostOnAnotherMapIsAMarkerAndAFinishedOneIsGone) {
 }
 
 TEST_F(GhostFrames, NoGhostOutsideATrial) {
-    set_trial_ghost(walking_ghost());
+    set_trial_ghost(walking_ghost(), time_trial_active);
     play_ticks(5);
     ASSERT_GT(ghost_pixels().count, 0);
     begin_time_trial(0, "");
