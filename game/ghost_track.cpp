@@ -6,31 +6,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "game/record_text.h"
 #include "support/utf8.h"
 
 namespace {
 
 constexpr const char* MAGIC = "pawbrawl ghost";
-
-std::vector<std::string> words_of(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-bool whole_number(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty() || text.size() > 19) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && (text[i] == '-' || text[i] == '+') && text.size() > 1))
-            return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
-}
 
 int clamp_to(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
@@ -100,13 +81,9 @@ bool parse_ghost_track(std::string_view text, GhostTrack& out, std::string& prob
     bool have_map = false, have_look = false, have_place = false;
     GhostSample now;
     size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        const bool last = nl == std::string_view::npos;
-        std::string line(text.substr(at, last ? std::string_view::npos : nl - at));
-        at = last ? text.size() : nl + 1;
+    std::string line;
+    while (next_record_line(text, at, line)) {
         ++line_number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find('\0') != std::string::npos) return fail("a NUL byte; this is not a ghost");
         const std::vector<std::string> w = words_of(line);
         long long a = 0, b = 0, c = 0;

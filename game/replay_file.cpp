@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "game/record_text.h"
 #include "level/level_files.h"
 #include "shell/input.h"
 #include "shell/script.h"
@@ -16,26 +17,6 @@ namespace {
 constexpr const char* MAGIC = "pawbrawl replay";
 constexpr uint64_t FNV_OFFSET = 14695981039346656037ull;
 constexpr uint64_t FNV_PRIME = 1099511628211ull;
-
-// The words of one line, split on blanks.
-std::vector<std::string> words_of(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
-
-bool whole_number(const std::string& text, long long low, long long high, long long& value) {
-    if (text.empty() || text.size() > 19) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] >= '0' && text[i] <= '9') && !(i == 0 && text[i] == '-' && text.size() > 1)) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < low || v > high) return false;
-    value = v;
-    return true;
-}
 
 // The action bit of a default key, -1 for any other key.
 int action_of_key(int code) {
@@ -112,13 +93,9 @@ bool parse_replay(std::string_view text, Replay& out, std::string& problem) {
     bool have_magic = false, have_level = false, have_hash = false, have_seed = false, have_finish = false,
          have_end = false, in_body = false;
     size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        const bool last = nl == std::string_view::npos;
-        std::string line(text.substr(at, last ? std::string_view::npos : nl - at));
-        at = last ? text.size() : nl + 1;
+    std::string line;
+    while (next_record_line(text, at, line)) {
         ++line_number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find('\0') != std::string::npos) return fail("a NUL byte; this is not a replay");
         const std::vector<std::string> w = words_of(line);
         if (!have_magic) {
