@@ -54,8 +54,10 @@ const char* const options_usage =
     "  ALT+ENTER, F11  switch between window and full screen\n"
     "  F12             save a numbered screenshot in ~/.local/share/pawbrawl/screenshots\n"
     "  Shift+ESC       quit from anywhere\n"
-    "  for level authors: F1 debug overlay, F2 map editor (keypad +/- choose the code,\n"
-    "  left button paints, right button erases), F4 save the level, F6 background layers\n";
+    "  for level authors: F1 debug overlay, F2 level editor (a click or B T G R Z picks the\n"
+    "  mode: boundaries, tiles, objects, ramps, camera zones; H shows the mode's keys;\n"
+    "  CONTROL+Z / CONTROL+Y undo and redo; F5 test play from the mouse), F4 or CONTROL+S\n"
+    "  save the level, F6 background layers\n";
 
 std::string version_line() { return std::string("pawbrawl ") + game_version; }
 
