@@ -17,25 +17,14 @@
 #include "shell/script.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
+#include "tests/editor/editor_fixture.h"
 
 namespace {
 
-// A screen point inside cell (cx, cy) with the camera at the origin.
-int px(int cx) { return cx * 16 + 5; }
-int py(int cy) { return cy * 16 + 5; }
-
-class EditorModesTest : public testing::Test {
+class EditorModesTest : public EditorFixture {
   protected:
     void SetUp() override {
-        clear_map(current_map);
-        current_map.width = 20;
-        current_map.height = 15;
-        editor = MapEditor{};
-        view_x = view_y = 0;
-        script_active = true;
-        active_frame = ScriptFrame{};
-        if (!draw_buffer) draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-        wait_log.clear();
+        start_editor(20, 15);
         saved_tiles = tile_set.tiles;
         // A tile index of 40 pictures (numbered 101 to 140), so the palette scrolls.
         tile_set.tiles.clear();
@@ -43,25 +32,10 @@ class EditorModesTest : public testing::Test {
     }
     void TearDown() override {
         tile_set.tiles = saved_tiles;
-        script_active = false;
-        active_frame = ScriptFrame{};
-    }
-    // One editor tick with these keys down and the mouse at (x, y).
-    void tick(std::initializer_list<int> keys, int mx = 160, int my = 120, int buttons = 0) {
-        active_frame = ScriptFrame{};
-        for (int k : keys) active_frame.keys[k] = true;
-        active_frame.mouse_x = mx;
-        active_frame.mouse_y = my;
-        active_frame.mouse_b = buttons;
-        update_editor();
-    }
-    // A press and release of the keys.
-    void press(std::initializer_list<int> keys) {
-        tick(keys);
-        tick({});
+        EditorFixture::TearDown();
     }
     // A click (button down one tick, then up) at a screen point.
-    void click(int mx, int my, int buttons = 1, std::initializer_list<int> keys = {}) {
+    void click(int mx, int my, int buttons = 1, const std::vector<int>& keys = {}) {
         tick(keys, mx, my, buttons);
         tick(keys, mx, my, 0);
     }

@@ -20,49 +20,26 @@
 #include "shell/script.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
+#include "tests/editor/editor_fixture.h"
 
 namespace {
 
-int px(int cx) { return cx * 16 + 5; }
-int py(int cy) { return cy * 16 + 5; }
-
-class EditorObjectsTest : public testing::Test {
+class EditorObjectsTest : public EditorFixture {
   protected:
     void SetUp() override {
-        clear_map(current_map);
-        current_map.width = 30;
-        current_map.height = 14;
+        start_editor(30, 14);
+        draw_each_tick = true;  // every frame drawn as the game draws it
         clear_level(level);
         level.enemies.clear();
         level.power_ups.clear();
         level.title = "Objects";
         level.map_count = 2;
         level.current_map = 1;
-        editor = MapEditor{};
-        view_x = view_y = 0;
-        script_active = true;
-        active_frame = ScriptFrame{};
-        if (!draw_buffer) draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-        wait_log.clear();
     }
     void TearDown() override {
-        script_active = false;
-        active_frame = ScriptFrame{};
+        EditorFixture::TearDown();
         level.enemies.clear();
         level.power_ups.clear();
-    }
-    void tick(std::vector<int> keys, int mx = 160, int my = 120, int buttons = 0) {
-        active_frame = ScriptFrame{};
-        for (int k : keys) active_frame.keys[k] = true;
-        active_frame.mouse_x = mx;
-        active_frame.mouse_y = my;
-        active_frame.mouse_b = buttons;
-        update_editor();
-        draw_editor();  // every frame drawn as the game draws it
-    }
-    void press(std::vector<int> keys) {
-        tick(keys);
-        tick({});
     }
     // A drag with the button held from one cell to another (a click when they are the same).
     void drag(int cx0, int cy0, int cx1, int cy1, int buttons = 1) {

@@ -20,34 +20,15 @@
 #include "shell/script.h"
 #include "shell/waits.h"
 #include "tests/common/test_support.h"
+#include "tests/editor/editor_fixture.h"
 
 namespace {
 
-class EditorTest : public testing::Test {
+class EditorTest : public EditorFixture {
   protected:
     void SetUp() override {
-        clear_map(current_map);
-        current_map.width = 20;
-        current_map.height = 15;
-        editor = MapEditor{};
-        view_x = view_y = 0;
-        script_active = true;
-        active_frame = ScriptFrame{};
-        if (!draw_buffer) draw_buffer = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-        wait_log.clear();
-    }
-    void TearDown() override {
-        script_active = false;
-        active_frame = ScriptFrame{};
-    }
-    // One editor tick with these keys down and the mouse at (x, y).
-    void tick(std::initializer_list<int> keys, int mx = 0, int my = 0, int buttons = 0) {
-        active_frame = ScriptFrame{};
-        for (int k : keys) active_frame.keys[k] = true;
-        active_frame.mouse_x = mx;
-        active_frame.mouse_y = my;
-        active_frame.mouse_b = buttons;
-        update_editor();
+        start_editor(20, 15);
+        idle_x = idle_y = 0;  // the mouse rests in the corner
     }
 };
 
