@@ -1,28 +1,47 @@
 #!/usr/bin/env bash
-# How much of one processor core the real game uses while the player does
-# little: the start-up wait, the title, play (walking right) and the pause
-# menu, each over $seconds s (default 10), on a 1920x1080x24 virtual desktop
-# (a 4x window). Reads the game's user and system time from /proc/PID/stat.
+# How much of one processor core the real game, and the X server that shows
+# it, use while the player does little: the start-up wait, the title,
+# scrolling play and the pause menu, each over $seconds s (default 10), on a
+# 1920x1080x24 virtual desktop (a 4x window). Scrolling play is the first
+# level played by its solution script in the window at real speed, so the
+# bear keeps walking and the camera keeps moving; the other phases are
+# reached with real key presses. The baseline, measured in the same run, is
+# the X server alone with no game. User and system time of both processes
+# come from /proc/PID/stat.
 #   bench/idle_cpu.sh build/game/pawbrawl [seconds]
 # Not a test: the figures depend on the machine; run it on an idle one.
 set -u
 game=$(realpath "${1:-build/game/pawbrawl}")
 seconds=${2:-10}
+src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/pawbrawl_idle_XXXXXX)
 x_screen=1920x1080x24
 # shellcheck source=../tests/e2e/x_session.bash
-source "$(dirname "$0")/../tests/e2e/x_session.bash"
+source "$src/tests/e2e/x_session.bash"
 
 hz=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+percent() { awk -v t="$1" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%5.1f", 100 * t / (hz * s) }'; }
+printf '%-16s %8s %8s %8s   (%% of one core over %s s)\n' "" game "X server" together "$seconds"
 measure() {
-  local what=$1 before after
-  before=$(cpu_ticks)
+  local what=$1 game_before x_before game_after x_after g x
+  game_before=$( [ -n "$game_pid" ] && cpu_ticks "$game_pid" || echo 0)
+  x_before=$(cpu_ticks "$xvfb_pid")
   sleep "$seconds"
-  after=$(cpu_ticks)
-  awk -v w="$what" -v t=$((after - before)) -v hz="$hz" -v s="$seconds" \
-    'BEGIN { printf "%-16s %6.1f %% of one core\n", w, 100 * t / (hz * s) }'
+  game_after=$( [ -n "$game_pid" ] && cpu_ticks "$game_pid" || echo 0)
+  x_after=$(cpu_ticks "$xvfb_pid")
+  g=$((game_after - game_before))
+  x=$((x_after - x_before))
+  printf '%-16s %8s %8s %8s\n' "$what" "$(percent "$g")" "$(percent "$x")" "$(percent $((g + x)))"
 }
+stop_game() {
+  kill "$game_pid" 2>/dev/null
+  wait_for 50 game_ended || kill -9 "$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  game_pid=""
+}
+
+measure "X server alone"
 
 start_game "$game"
 wait_for 100 game_window || fail "no window"
@@ -33,9 +52,15 @@ sleep 1
 measure "title"
 press a            # New game
 sleep 4            # the intro countdown
-xdotool keydown Right
-measure "play (right)"
-xdotool keyup Right
 press x
 sleep 0.5
 measure "paused"
+stop_game
+
+# Scrolling play: the first level's solution, from its fifth second on.
+level=w01_first_steps
+start_game "$game" --windowed --seed 1 --level "$level.lv2" --script "$src/data/levels/solutions/$level.keys"
+wait_for 100 game_window || fail "no window for the scripted play"
+sleep 5
+measure "play (scrolling)"
+stop_game

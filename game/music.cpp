@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "records/game_status.h"
 #include "level/level.h"
 #include "shell/platform.h"
 #include "shell/settings.h"
+#include "shell/waits.h"
+#include "support/wav_reader.h"
 
 MusicPlayer music;
 SAMPLE* music_samples[MUSIC_TRACK_COUNT] = {};
@@ -48,11 +51,16 @@ const char* file_of(MusicTrack track) {
     return nullptr;
 }
 
-// The track's sample, read from its file the first time it is wanted.
+// The track's sample, read from its file the first time it is wanted. A
+// damaged file is refused with the reason (once) and the track stays silent.
 SAMPLE* loaded_sample(MusicTrack track) {
     const int i = index_of(track);
     const char* file = file_of(track);
-    if (!music_samples[i] && !load_tried[i] && file) music_samples[i] = load_sample(resolve_data_path(file).c_str());
+    if (!music_samples[i] && !load_tried[i] && file) {
+        std::string problem;
+        music_samples[i] = read_wav_sample(resolve_data_path(file), problem);
+        if (!problem.empty()) show_alert(std::string("\"") + file + "\": " + problem);
+    }
     load_tried[i] = true;
     return music_samples[i];
 }

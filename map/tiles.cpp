@@ -10,6 +10,7 @@
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/bmp_check.h"
+#include "support/bmp_reader.h"
 #include "support/safe_path.h"
 #include "support/ttf.h"
 #include "support/utf8.h"
@@ -140,7 +141,7 @@ BITMAP* load_block_image(const std::string& stored, const std::string& entry) {
 // tells why a picture was refused (empty when it was only missing).
 BITMAP* load_checked(const std::string& full_path, std::string& problem) {
     problem = picture_file_problem(full_path);
-    return problem.empty() ? load_bitmap(full_path.c_str(), nullptr) : nullptr;
+    return problem.empty() ? load_picture(full_path) : nullptr;
 }
 
 // The switch pictures are found beside the executable as Allegro names it.

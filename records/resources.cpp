@@ -5,7 +5,7 @@
 #include "shell/platform.h"
 #include "shell/waits.h"
 #include "support/ttf.h"
-#include "support/wav_check.h"
+#include "support/wav_reader.h"
 
 BITMAP* bullet_image = nullptr;
 BITMAP* holding_gun_image = nullptr;
@@ -216,17 +216,14 @@ void load_images(const ImageFile (&files)[N]) {
     for (const ImageFile& f : files) *f.slot = load_image(f.file);
 }
 
-// load_sample once the WAV passed its check. Allegro's loader allocates what
-// the header claims, so a refused sound is told and stays silent.
+// The sound read in one pass once the WAV passed its check; a refused sound
+// is told and stays silent.
 SAMPLE* load_checked_sample(const char* file, bool* refused = nullptr) {
-    const std::string path = resolve_data_path(file);
-    const std::string problem = wav_file_problem(path);
+    std::string problem;
+    SAMPLE* sample = read_wav_sample(resolve_data_path(file), problem);
     if (refused) *refused = !problem.empty();
-    if (!problem.empty()) {
-        show_alert(std::string("\"") + file + "\": " + problem);
-        return nullptr;
-    }
-    return load_sample(path.c_str());
+    if (!problem.empty()) show_alert(std::string("\"") + file + "\": " + problem);
+    return sample;
 }
 
 template <size_t N>

@@ -13,6 +13,7 @@
 #include "shell/display.h"
 #include "shell/waits.h"
 #include "support/bmp_check.h"
+#include "support/bmp_reader.h"
 #include "support/utf8.h"
 
 bool quit_requested = false;
@@ -131,7 +132,7 @@ BITMAP* load_image(const std::string& name) {
         show_alert("\"" + name + "\": " + problem);
         return nullptr;
     }
-    BITMAP* image = load_bitmap(path.c_str(), nullptr);
+    BITMAP* image = load_picture(path);
     if (!image) show_alert(name);
     return image;
 }

@@ -122,7 +122,7 @@ uint32_t converted_colour(int colour16, int depth) {
 
 namespace {
 
-void present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);
+int present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);
 
 }  // namespace
 
@@ -130,20 +130,21 @@ void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y) {
     present_rows(frame, nullptr, target, scale, x, y);
 }
 
-void present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
-    if (previous && (previous->w != frame->w || previous->h != frame->h || bitmap_color_depth(previous) != FRAME_DEPTH))
+int present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
+    if (previous && frame &&
+        (previous->w != frame->w || previous->h != frame->h || bitmap_color_depth(previous) != FRAME_DEPTH))
         previous = nullptr;
-    present_rows(frame, previous, target, scale, x, y);
+    return present_rows(frame, previous, target, scale, x, y);
 }
 
 namespace {
 
-void present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
-    if (!frame || !target || scale < 1) return;
+int present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
+    if (!frame || !target || scale < 1) return 0;
     const int depth = bitmap_color_depth(target);
     if (bitmap_color_depth(frame) != FRAME_DEPTH || (depth != 16 && depth != 24 && depth != 32)) {
         stretch_blit(frame, target, 0, 0, frame->w, frame->h, x, y, frame->w * scale, frame->h * scale);
-        return;
+        return frame->h;
     }
     // Whole frame pixels only: a block cut by the target's edge is left out.
     int first_col = x < 0 ? (-x + scale - 1) / scale : 0;
@@ -151,22 +152,27 @@ void present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, in
     int cols = frame->w, rows = frame->h;
     if (x + cols * scale > target->w) cols = (target->w - x) / scale;
     if (y + rows * scale > target->h) rows = (target->h - y) / scale;
-    if (cols <= first_col || rows <= first_row) return;
+    if (cols <= first_col || rows <= first_row) return 0;
 
     const int bytes_per_pixel = depth == 16 ? 2 : depth == 24 ? 3 : 4;
     const int width = cols - first_col;
     const size_t row_bytes = static_cast<size_t>(width) * scale * bytes_per_pixel;
-    const uint32_t* lut = table_for(depth);
-    static std::vector<uint8_t> row;
-    if (row.size() < row_bytes + 16) row.resize(row_bytes + 16);
     const int left = x + first_col * scale;
-
-    acquire_bitmap(target);
     const size_t frame_row_bytes = static_cast<size_t>(frame->w) * 2;
+    const uint32_t* lut = nullptr;
+    static std::vector<uint8_t> row;
+    int drawn = 0;
     for (int fy = first_row; fy < rows; ++fy) {
         if (previous) {
             if (std::memcmp(previous->line[fy], frame->line[fy], frame_row_bytes) == 0) continue;
             std::memcpy(previous->line[fy], frame->line[fy], frame_row_bytes);
+        }
+        // The target is acquired, and the colour table looked up, at the
+        // first row that is drawn.
+        if (drawn++ == 0) {
+            lut = table_for(depth);
+            if (row.size() < row_bytes + 16) row.resize(row_bytes + 16);
+            acquire_bitmap(target);
         }
         const uint16_t* in = reinterpret_cast<const uint16_t*>(frame->line[fy]) + first_col;
         switch (depth) {
@@ -186,8 +192,11 @@ void present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, in
                         row_bytes);
         }
     }
-    bmp_unwrite_line(target);
-    release_bitmap(target);
+    if (drawn > 0) {
+        bmp_unwrite_line(target);
+        release_bitmap(target);
+    }
+    return drawn;
 }
 
 }  // namespace

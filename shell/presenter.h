@@ -20,5 +20,7 @@ void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y);
 
 // As present_scaled, but only the frame rows that differ from `previous` (a
 // 16-bit copy of the frame presented last, same size) are drawn, and
-// `previous` is brought up to date. An unchanged frame costs one comparison.
-void present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);
+// `previous` is brought up to date. Returns the number of frame rows drawn:
+// an unchanged frame costs one comparison per row and touches the target not
+// at all (it is not even acquired, so a window is sent nothing).
+int present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);

@@ -78,7 +78,8 @@ std::string wav_problem(const uint8_t* data, size_t size) {
     return have_format ? "the file holds no sound data" : "the file has no format chunk";
 }
 
-std::string wav_file_problem(const std::string& path) {
+std::string wav_file_bytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return std::string();
     struct stat st;
@@ -88,10 +89,16 @@ std::string wav_file_problem(const std::string& path) {
     } else if (static_cast<uint64_t>(st.st_size) > uint64_t(WAV_MAX_DATA_BYTES) + 4096) {
         problem = "the sound file is larger than " + std::to_string(WAV_MAX_DATA_BYTES >> 20) + " MB";
     } else {
-        std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-        size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-        problem = wav_problem(bytes.data(), got);
+        bytes.resize(static_cast<size_t>(st.st_size));
+        bytes.resize(bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f));
+        problem = wav_problem(bytes.data(), bytes.size());
     }
     std::fclose(f);
+    if (!problem.empty()) bytes.clear();
     return problem;
+}
+
+std::string wav_file_problem(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    return wav_file_bytes(path, bytes);
 }

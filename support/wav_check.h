@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Longest sound data one WAV may hold (about three minutes of 16-bit
 // stereo at 22050 Hz; the game's sounds are a few seconds).
@@ -22,3 +23,8 @@ std::string wav_problem(const uint8_t* data, size_t size);
 // The same for the file at `path`. Empty also when the file cannot be
 // opened (a missing sound is handled as before).
 std::string wav_file_problem(const std::string& path);
+
+// Reads the file at `path` into `bytes` and checks it as above: the reason
+// in words when it is refused (`bytes` then empty), otherwise empty, also
+// when the file cannot be opened (`bytes` empty: a missing sound).
+std::string wav_file_bytes(const std::string& path, std::vector<uint8_t>& bytes);

@@ -7,6 +7,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/platform.h"
 
 namespace {
@@ -103,7 +105,79 @@ TEST(Presenter, OnlyChangedRowsAreSentAgain) {
     EXPECT_EQ(_getpixel16(previous, 17, 101), 0x0841) << "the copy follows the frame";
     destroy_bitmap(target);
     destroy_bitmap(previous);
-    destroy_bitmap(frame);
+}
+
+}  // namespace
+
+namespace {
+
+int differing_pixels(BITMAP* a, BITMAP* b) {
+    int wrong = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) wrong += getpixel(a, x, y) != getpixel(b, x, y);
+    return wrong;
+}
+
+// Frames presented one after another by their changes leave the target just
+// as presenting each in full does; an unchanged frame draws no row and
+// writes no pixel of the target.
+TEST(Presenter, ChangesAloneGiveTheFullPictureAndAnUnchangedFrameNothing) {
+    BITMAP* previous = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+    struct Step {
+        const char* what;
+        void (*change)(BITMAP*);
+        int rows_drawn;
+    };
+    const Step steps[] = {
+        {"three rows changed",
+         [](BITMAP* f) {
+             for (int y : {0, 57, SCREEN_HEIGHT - 1}) _putpixel16(f, (y * 7) % SCREEN_WIDTH, y, 0x1234 + y);
+         },
+         3},
+        {"nothing changed", [](BITMAP*) {}, 0},
+        {"one pixel at the right edge", [](BITMAP* f) { _putpixel16(f, SCREEN_WIDTH - 1, 100, 0x0f0f); }, 1},
+        {"every row changed",
+         [](BITMAP* f) {
+             for (int y = 0; y < SCREEN_HEIGHT; ++y) _putpixel16(f, y % SCREEN_WIDTH, y, 0xffff ^ y);
+         },
+         SCREEN_HEIGHT},
+        {"nothing changed again", [](BITMAP*) {}, 0},
+    };
+    const int ox = 3, oy = 2;
+    for (int depth : {16, 24, 32}) {
+        for (int scale : {1, 2, 4}) {
+            const int w = SCREEN_WIDTH * scale + 2 * ox, h = SCREEN_HEIGHT * scale + 2 * oy;
+            BITMAP* ours = create_bitmap_ex(depth, w, h);
+            BITMAP* full = create_bitmap_ex(depth, w, h);
+            const int sentinel =
+                makecol_depth(depth, BORDER_SENTINEL_RGB[0], BORDER_SENTINEL_RGB[1], BORDER_SENTINEL_RGB[2]);
+            clear_to_color(ours, sentinel);
+            clear_to_color(full, sentinel);
+            BITMAP* moving = every_colour_frame();
+            // The first present: the copy is made from the frame on screen.
+            present_scaled(moving, ours, scale, ox, oy);
+            blit(moving, previous, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+            for (const Step& s : steps) {
+                SCOPED_TRACE(std::string(s.what) + ", " + std::to_string(depth) + " bit, scale " +
+                             std::to_string(scale));
+                s.change(moving);
+                // A mark inside the picture that only a drawn row would cover.
+                const bool unchanged = s.rows_drawn == 0;
+                if (unchanged) putpixel(ours, ox + 5, oy + 5, sentinel);
+                EXPECT_EQ(present_changes(moving, previous, ours, scale, ox, oy), s.rows_drawn);
+                if (unchanged) {
+                    EXPECT_EQ(getpixel(ours, ox + 5, oy + 5), sentinel) << "an unchanged frame wrote to the target";
+                    putpixel(ours, ox + 5, oy + 5, getpixel(full, ox + 5, oy + 5));
+                }
+                present_scaled(moving, full, scale, ox, oy);
+                EXPECT_EQ(differing_pixels(ours, full), 0);
+            }
+            destroy_bitmap(moving);
+            destroy_bitmap(ours);
+            destroy_bitmap(full);
+        }
+    }
+    destroy_bitmap(previous);
 }
 
 }  // namespace
