@@ -197,10 +197,14 @@ BENCHMARK(BM_HudText)->Unit(benchmark::kMicrosecond);
 
 // The first level's parallax backgrounds over the whole screen, copy by copy
 // as a frame draws them: Allegro's masked_blit (the baseline) against our
-// masked copy, which must give the same pixels.
-using CopyFunction = void (*)(BITMAP*, BITMAP*, int, int);
-void blit_copy(BITMAP* image, BITMAP* target, int x, int y) {
-    masked_blit(image, target, 0, 0, x, y, image->w, image->h);
+// masked copy and our copy by opaque runs, which must give the same pixels.
+using CopyFunction = void (*)(const Background&, BITMAP*, int, int);
+void blit_copy(const Background& bg, BITMAP* target, int x, int y) {
+    masked_blit(bg.image, target, 0, 0, x, y, bg.image->w, bg.image->h);
+}
+void pixel_masked_copy(const Background& bg, BITMAP* target, int x, int y) { masked_copy(bg.image, target, x, y); }
+void copy_by_runs(const Background& bg, BITMAP* target, int x, int y) {
+    runs_copy16(bg.image, bg.opaque_runs, target, x, y);
 }
 
 void draw_level_backgrounds(CopyFunction copy) {
@@ -212,7 +216,7 @@ void draw_level_backgrounds(CopyFunction copy) {
         if (bg.loop_y) sy = (sy % image->h > 0) ? sy % image->h - image->h : sy % image->h;
         const int last_x = bg.loop_x ? SCREEN_WIDTH : sx + 1, last_y = bg.loop_y ? SCREEN_HEIGHT : sy + 1;
         for (int cx = sx; cx < last_x; cx += image->w)
-            for (int cy = sy; cy < last_y; cy += image->h) copy(image, draw_buffer, cx, cy);
+            for (int cy = sy; cy < last_y; cy += image->h) copy(bg, draw_buffer, cx, cy);
     }
 }
 
@@ -228,11 +232,20 @@ BENCHMARK(BM_Baseline_BackgroundsMaskedBlit)->Unit(benchmark::kMicrosecond);
 void BM_BackgroundsMaskedCopy(benchmark::State& state) {
     enter_busy_level();
     for (auto _ : state) {
-        draw_level_backgrounds(masked_copy);
+        draw_level_backgrounds(pixel_masked_copy);
         benchmark::DoNotOptimize(draw_buffer->line[0][0]);
     }
 }
 BENCHMARK(BM_BackgroundsMaskedCopy)->Unit(benchmark::kMicrosecond);
+
+void BM_BackgroundsOpaqueRuns(benchmark::State& state) {
+    enter_busy_level();
+    for (auto _ : state) {
+        draw_level_backgrounds(copy_by_runs);
+        benchmark::DoNotOptimize(draw_buffer->line[0][0]);
+    }
+}
+BENCHMARK(BM_BackgroundsOpaqueRuns)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameTitle(benchmark::State& state) {
     start_game_headless();

@@ -45,7 +45,16 @@ int wrap_start(int start, int size) {
     return start;
 }
 
-void copy_at(BITMAP* image, int x, int y) { masked_copy(image, draw_buffer, x, y); }
+// A background copy by its opaque runs when it has them (the see-through
+// stretches are skipped, the rest moved whole), else masked pixel by pixel.
+void copy_at(BITMAP* image, const OpaqueRuns* runs, int x, int y) {
+    if (!(runs && own_frame_drawing && runs_copy16(image, *runs, draw_buffer, x, y)))
+        masked_copy(image, draw_buffer, x, y);
+}
+
+// Every copy of a background that shows on the screen.
+void draw_background_copies(BITMAP* image, const OpaqueRuns* runs, int x, int y, float rate, bool loop_x,
+                            bool loop_y);
 
 int colour_of(int32_t rgb) { return makecol((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -128,8 +137,8 @@ void draw_sky_and_backgrounds() {
         const Background& bg = backgrounds[i];
         if (!bg.image) continue;
         for_each_open_run(hidden_from[i + 1], [&bg](int, int) {
-            draw_background(bg.image, static_cast<int>(bg.scroll_x) + bg.x_offset,
-                            static_cast<int>(bg.scroll_y) + bg.y_offset, bg.rate, bg.loop_x, bg.loop_y);
+            draw_background_copies(bg.image, &bg.opaque_runs, static_cast<int>(bg.scroll_x) + bg.x_offset,
+                                   static_cast<int>(bg.scroll_y) + bg.y_offset, bg.rate, bg.loop_x, bg.loop_y);
         });
     }
 }
@@ -176,12 +185,21 @@ void draw_title_screen() {
 
 }  // namespace
 
-void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool loop_y) {
+namespace {
+
+void draw_background_copies(BITMAP* image, const OpaqueRuns* runs, int x, int y, float rate, bool loop_x,
+                            bool loop_y) {
     if (!image || !draw_buffer || image->w <= 0 || image->h <= 0) return;
     const Placement p = place_background(image, x, y, rate, loop_x, loop_y);
     for (int cx = p.first_x; cx < p.last_x; cx += image->w) {
-        for (int cy = p.first_y; cy < p.last_y; cy += image->h) copy_at(image, cx, cy);
+        for (int cy = p.first_y; cy < p.last_y; cy += image->h) copy_at(image, runs, cx, cy);
     }
+}
+
+}  // namespace
+
+void draw_background(BITMAP* image, int x, int y, float rate, bool loop_x, bool loop_y) {
+    draw_background_copies(image, nullptr, x, y, rate, loop_x, loop_y);
 }
 
 std::vector<std::string> message_lines(const std::string& text) {

@@ -98,6 +98,7 @@ void release_image(Background& b) {
     if (b.image) destroy_bitmap(b.image);
     b.image = nullptr;
     b.solid_rows.clear();
+    b.opaque_runs = OpaqueRuns{};
 }
 
 void find_solid_rows(Background& b) {
@@ -126,7 +127,9 @@ void load_background_image(Background& b, const std::string& level_path) {
         return;
     }
     b.image = load_image(checked.path);
-    if (b.image) find_solid_rows(b);
+    if (!b.image) return;
+    find_solid_rows(b);
+    b.opaque_runs = find_opaque_runs(b.image);
 }
 
 // Position (1-based) of each number in one of the map's lists while a block

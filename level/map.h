@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/blend.h"
+
 constexpr int MAP_MAX_WIDTH = 400;   // columns
 constexpr int MAP_MAX_HEIGHT = 300;  // rows
 constexpr int MAP_DEFAULT_WIDTH = 20;
@@ -67,6 +69,8 @@ struct Background {
     // One flag a row of the picture: 1 where the row has no see-through
     // pixel, so a looping copy hides everything under it (empty: none known).
     std::vector<uint8_t> solid_rows;
+    // Its opaque runs, row by row, so a frame copies them whole.
+    OpaqueRuns opaque_runs;
     int32_t number = 0;
     bool loop_x = true;
     bool loop_y = false;

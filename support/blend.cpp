@@ -597,3 +597,46 @@ bool multiply_sprite16(BITMAP* src, BITMAP* dst, int x, int y, int alpha) {
                              reinterpret_cast<uint16_t*>(dst->line[c.dy + row]) + c.dx, c.w);
     return true;
 }
+
+OpaqueRuns find_opaque_runs(BITMAP* image) {
+    OpaqueRuns runs;
+    if (!both_memory16(image, image)) return runs;
+    const uint16_t mask = static_cast<uint16_t>(MASK_COLOR_16);
+    runs.source = image;
+    runs.w = image->w;
+    runs.h = image->h;
+    runs.row_first.reserve(static_cast<size_t>(image->h) + 1);
+    for (int y = 0; y < image->h; ++y) {
+        runs.row_first.push_back(static_cast<uint32_t>(runs.starts.size()));
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(image->line[y]);
+        for (int x = 0; x < image->w;) {
+            if (row[x] == mask) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < image->w && row[x] != mask) ++x;
+            runs.starts.push_back(start);
+            runs.lengths.push_back(x - start);
+        }
+    }
+    runs.row_first.push_back(static_cast<uint32_t>(runs.starts.size()));
+    return runs;
+}
+
+bool runs_copy16(BITMAP* src, const OpaqueRuns& runs, BITMAP* dst, int x, int y) {
+    if (!src || runs.source != src || runs.w != src->w || runs.h != src->h || !both_memory16(src, dst)) return false;
+    Clip c;
+    if (!clip_to_rect(dst, x, y, src->w, src->h, c)) return true;
+    const int left = c.sx, right = c.sx + c.w;
+    for (int row = 0; row < c.h; ++row) {
+        const int sy = c.sy + row;
+        const uint16_t* from = reinterpret_cast<const uint16_t*>(src->line[sy]);
+        uint16_t* to = reinterpret_cast<uint16_t*>(dst->line[c.dy + row]) + c.dx;
+        for (uint32_t i = runs.row_first[sy]; i < runs.row_first[sy + 1]; ++i) {
+            const int a = std::max(runs.starts[i], left), b = std::min(runs.starts[i] + runs.lengths[i], right);
+            if (a < b) std::memcpy(to + (a - left), from + a, static_cast<size_t>(b - a) * sizeof(uint16_t));
+        }
+    }
+    return true;
+}

@@ -4,6 +4,9 @@
 // draw nothing for other depths.
 #include <allegro.h>
 
+#include <cstdint>
+#include <vector>
+
 // Draws all of src at (x, y) of dst at strength factor (0 to 256); source
 // pixels of the mask colour are left out. src and dst must share a depth.
 void blend_sprite(BITMAP* src, BITMAP* dst, int x, int y, int factor);
@@ -30,3 +33,21 @@ bool sprite_copy16(BITMAP* src, BITMAP* dst, int x, int y, int width = -1);
 // (half strength: each pixel the mean of the destination and the product of
 // both). For anything else it draws nothing and returns false.
 bool multiply_sprite16(BITMAP* src, BITMAP* dst, int x, int y, int alpha);
+
+// Where a 16-bit picture is not the mask colour, row by row: the runs of
+// pixels a masked copy writes. A copy by runs moves each run whole and never
+// looks at the see-through stretches between them.
+struct OpaqueRuns {
+    const BITMAP* source = nullptr;  // the picture they were found in
+    int w = 0, h = 0;
+    std::vector<uint32_t> row_first;  // row y's runs are [row_first[y], row_first[y + 1])
+    std::vector<int32_t> starts, lengths;
+};
+
+// The runs of a 16-bit memory bitmap; none (no source) for anything else.
+OpaqueRuns find_opaque_runs(BITMAP* image);
+
+// What sprite_copy16(src, dst, x, y) gives, by the runs found in src (the
+// picture unchanged since). False, with nothing drawn, when the runs are
+// not src's or the pair is not two 16-bit memory bitmaps.
+bool runs_copy16(BITMAP* src, const OpaqueRuns& runs, BITMAP* dst, int x, int y);

@@ -270,10 +270,11 @@ TEST_F(Blend, ClippingUsesTheWholeBitmap) {
     }
 }
 
-// Our own sprite copy and panel shade stand in for Allegro's draw_sprite,
-// masked_blit and multiply blender: on every component pair, the mask
-// colour, and random pictures placed half outside a clip rectangle, they
-// leave exactly Allegro's pixels, with the vector loops and without.
+// Our own sprite copy (pixel by pixel and by opaque runs) and panel shade
+// stand in for Allegro's draw_sprite, masked_blit and multiply blender: on
+// every component pair, the mask colour, and random pictures placed half
+// outside a clip rectangle, they leave exactly Allegro's pixels, with the
+// vector loops and without.
 TEST_F(Blend, OwnSpriteCopyAndShadeGiveAllegrosPixels) {
     constexpr int W = 80, H = 72;
     BitmapPtr src(create_bitmap_ex(16, 64, 64)), base(create_bitmap_ex(16, W, H));
@@ -319,6 +320,11 @@ TEST_F(Blend, OwnSpriteCopyAndShadeGiveAllegrosPixels) {
             ASSERT_TRUE(sprite_copy16(src.get(), ours.get(), x, y, width));
             masked_blit(src.get(), theirs.get(), 0, 0, x, y, width < 0 ? 64 : width, 64);
             expect_same(where + ": copy of " + std::to_string(width) + " columns against masked_blit");
+            blit(base.get(), ours.get(), 0, 0, 0, 0, W, H);
+            blit(base.get(), theirs.get(), 0, 0, 0, 0, W, H);
+            ASSERT_TRUE(runs_copy16(src.get(), find_opaque_runs(src.get()), ours.get(), x, y));
+            draw_sprite(theirs.get(), src.get(), x, y);
+            expect_same(where + ": copy by opaque runs against draw_sprite");
 
             for (int alpha : {127, 130, 134}) {
                 blit(base.get(), ours.get(), 0, 0, 0, 0, W, H);
@@ -338,6 +344,9 @@ TEST_F(Blend, OwnSpriteCopyAndShadeGiveAllegrosPixels) {
     EXPECT_FALSE(multiply_sprite16(deep.get(), ours.get(), 0, 0, 127));
     EXPECT_FALSE(sprite_copy16(deep.get(), ours.get(), 0, 0));
     EXPECT_FALSE(sprite_copy16(src.get(), deep.get(), 0, 0));
+    // Runs found in another picture, or in none, are never used.
+    EXPECT_FALSE(runs_copy16(src.get(), find_opaque_runs(base.get()), ours.get(), 0, 0));
+    EXPECT_FALSE(runs_copy16(deep.get(), find_opaque_runs(deep.get()), ours.get(), 0, 0));
 }
 
 }  // namespace
