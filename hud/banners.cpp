@@ -2,13 +2,16 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 
 #include "actors/camera.h"
 #include "records/game_status.h"
 #include "level/level.h"
 #include "level/map.h"
+#include "map/map_draw.h"
 #include "records/resources.h"
 #include "shell/platform.h"
+#include "support/text_stamp.h"
 #include "support/text_wrap.h"
 #include "support/ttf.h"
 #include "support/utf8.h"
@@ -79,6 +82,14 @@ void print_outlined_on(BITMAP* target, int x, int y, TtfFont* typeface, int size
     if (!target || !typeface) return;
     ttf_set_size(typeface, size);
     const int black = makecol(0, 0, 0);
+    // The outline and the face worked out once per text and kept: a counter
+    // or banner is redrawn from its pixels until its text changes.
+    if (own_frame_drawing) {
+        StampPass passes[std::size(OUTLINE) + 1];
+        for (size_t i = 0; i < std::size(OUTLINE); ++i) passes[i] = StampPass{OUTLINE[i][0], OUTLINE[i][1], black};
+        passes[std::size(OUTLINE)] = StampPass{0, 0, colour};
+        if (draw_text_stamp(target, typeface, x, y, align, passes, static_cast<int>(std::size(passes)), text)) return;
+    }
     for (const auto& d : OUTLINE) ttf_draw(target, typeface, x + d[0], y + d[1], black, align, text.c_str());
     ttf_draw(target, typeface, x, y, colour, align, text.c_str());
 }

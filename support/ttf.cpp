@@ -71,18 +71,8 @@ int line_height(FT_Face face) {
     return (a < 0 ? -a : a) + (d < 0 ? -d : d);
 }
 
-// Allegro's 16-bit translucent blend of `colour` (spread) over `dest` at
-// strength `cover` (1 to 254), worked the way its blender works, so the
-// result is the very pixel putpixel gives in translucent mode: both colours
-// spread so green sits apart from red and blue, then mixed in 32 steps.
-constexpr unsigned long SPREAD_MASK_16 = 0x7E0F81F;
-unsigned long spread16(unsigned long c) { return ((c & 0xFFFF) | (c << 16)) & SPREAD_MASK_16; }
-uint16_t blend16(unsigned long spread_colour, uint16_t dest, int cover) {
-    const unsigned long steps = static_cast<unsigned long>(cover + 1) / 8;
-    const unsigned long under = spread16(dest);
-    const unsigned long mixed = ((spread_colour - under) * steps / 32 + under) & SPREAD_MASK_16;
-    return static_cast<uint16_t>((mixed & 0xFFFF) | (mixed >> 16));
-}
+// Each font opened gets a number of its own, never given again.
+unsigned next_serial = 0;
 
 // Copies a rendered bitmap's rows into one byte per pixel.
 unsigned char* copy_rows(const FT_Bitmap& bm, bool one_bit) {
@@ -186,6 +176,7 @@ GlyphCacheEntry& prepare_glyph(TtfFont* typeface, unsigned character) {
 
 TtfFont* finish_loading(TtfFont* typeface) {
     FT_Face face = typeface->face;
+    typeface->serial = ++next_serial;
     typeface->glyph_count = face->num_glyphs > 0 ? static_cast<int>(face->num_glyphs) : 0;
     const bool scalable = FT_IS_SCALABLE(face);
     const int fixed = scalable ? 0 : face->num_fixed_sizes;
@@ -236,7 +227,7 @@ void draw_text(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const c
     const int clip_l = bmp->clip ? bmp->cl : 0, clip_r = bmp->clip ? bmp->cr : bmp->w;
     const int clip_t = bmp->clip ? bmp->ct : 0, clip_b = bmp->clip ? bmp->cb : bmp->h;
     int last_blend = 0;  // the last translucent strength drawn with, 0 = none
-    const unsigned long spread_colour = spread16(static_cast<unsigned long>(colour));
+    const unsigned long spread_colour = ttf_spread16(static_cast<unsigned long>(colour));
 
     acquire_bitmap(bmp);
     int strength = -2;  // translucent strength currently set; -1 solid, -2 not known yet
@@ -266,7 +257,7 @@ void draw_text(BITMAP* bmp, TtfFont* typeface, int x, int y, int colour, const c
                     if (cover == 255) {
                         out = static_cast<uint16_t>(colour);
                     } else {
-                        out = blend16(spread_colour, out, cover);
+                        out = ttf_blend16(spread_colour, out, cover);
                         last_blend = cover;
                     }
                 }
@@ -428,6 +419,8 @@ void ttf_set_spacing(TtfFont* typeface, int pixels) {
     if (!typeface) return;
     typeface->spacing = pixels < 0 ? 0 : pixels > kMaxSpacing ? kMaxSpacing : pixels;
 }
+
+int ttf_get_background() { return background; }
 
 int ttf_set_background(int colour) {
     const int previous = background;

@@ -7,6 +7,7 @@
 typedef struct FT_FaceRec_* FT_Face;
 
 #include <cstddef>
+#include <cstdint>
 
 // One glyph at the font's current size; all zero until first used.
 struct GlyphCacheEntry {
@@ -36,6 +37,7 @@ constexpr int TTF_CACHED_SIZES = 8;
 
 struct TtfFont {
     FT_Face face = nullptr;
+    unsigned serial = 0;  // this font's own number: no other font opened in this run has it
     int size = 0;                     // line height asked for by the last successful ttf_set_size
     int pixel_size = 0;               // FreeType pixel size chosen for it
     int ascent = 0;                   // ascender at that size, whole pixels
@@ -50,6 +52,20 @@ struct TtfFont {
     int* fixed_sizes = nullptr;  // heights of fixed sizes, then -1
     int ascii_glyph[128] = {};   // glyph index of each ASCII character + 1; 0 = not looked up yet
 };
+
+// Allegro's 16-bit translucent blend of `colour` (spread) over `dest` at
+// strength `cover` (1 to 254), worked the way its blender works, so the
+// result is the very pixel putpixel gives in translucent mode: both colours
+// spread so green sits apart from red and blue, then mixed in 32 steps.
+// Anti-aliased text on a 16-bit memory bitmap blends its edges this way.
+constexpr unsigned long TTF_SPREAD_MASK_16 = 0x7E0F81F;
+inline unsigned long ttf_spread16(unsigned long c) { return ((c & 0xFFFF) | (c << 16)) & TTF_SPREAD_MASK_16; }
+inline uint16_t ttf_blend16(unsigned long spread_colour, uint16_t dest, int cover) {
+    const unsigned long steps = static_cast<unsigned long>(cover + 1) / 8;
+    const unsigned long under = ttf_spread16(dest);
+    const unsigned long mixed = ((spread_colour - under) * steps / 32 + under) & TTF_SPREAD_MASK_16;
+    return static_cast<uint16_t>((mixed & 0xFFFF) | (mixed >> 16));
+}
 
 // Formatted text is cut to this many bytes, terminator included.
 constexpr int TTF_TEXT_BUFFER = 512;
@@ -68,6 +84,7 @@ int ttf_get_size(const TtfFont* font);
 void ttf_set_spacing(TtfFont* font, int pixels);
 // Text background colour, -1 = transparent. Returns the previous one.
 int ttf_set_background(int colour);
+int ttf_get_background();
 
 int ttf_text_length(TtfFont* font, const char* text);
 

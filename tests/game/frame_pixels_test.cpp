@@ -14,6 +14,7 @@
 #include "game/tick.h"
 #include "gameplay/particles.h"
 #include "gameplay/stomps.h"
+#include "hud/banners.h"
 #include "hud/hud.h"
 #include "level/level.h"
 #include "records/game_status.h"
@@ -114,4 +115,41 @@ TEST_F(FramePixels, EveryLookDrawsAllegrosPixelsAsItScrolls) {
     }
     exit_to_title();
     expect_frames_agree("the title");
+}
+
+// The counters and banners are drawn from kept texts: each frame after a
+// count, the health, the keys or a banner changes shows the new text (never
+// the one kept from the frame before), and so does the HUD sliding in, cut
+// by the screen's edge.
+TEST_F(FramePixels, EveryFrameShowsTheCountsOfItsOwnTick) {
+    ASSERT_EQ(load_level("level_1.lv2"), 0);
+    make_busy();
+    game.multi_kill_size = 3;
+    game.multi_kill_banner_timer = 50;
+    struct Change {
+        const char* what;
+        void (*apply)();
+    };
+    const Change changes[] = {
+        {"a jewel more", [] { game.jewels += 1; }},
+        {"jewels to one digit", [] { game.jewels = 9; }},
+        {"a life more", [] { game.lives = 10; }},
+        {"a life less", [] { game.lives = 9; }},
+        {"the gold keys used up", [] { player.gold_keys = 0; }},
+        {"twelve silver keys", [] { player.silver_keys = 12; }},
+        {"a gold key again", [] { player.gold_keys = 1; }},
+        {"a longer chain", [] { game.chain_shown = 4; }},
+        {"a bigger multi-kill", [] { game.multi_kill_size = 4; }},
+        {"the multi-kill banner's other colour", [] { clock_ticks += 8; }},
+        {"less health", [] { player.health = player.max_health * 0.25f; }},
+        {"the pop-ups risen", [] { update_count_popups(); }},
+        {"the side panels sliding in", [] { hud_slide_sides = 40; }},
+        {"the hearts sliding in", [] { hud_slide_left = 100; }},
+        {"both in place again", [] { hud_slide_left = hud_slide_sides = 0; }},
+    };
+    expect_frames_agree("the busy frame");
+    for (const Change& c : changes) {
+        c.apply();
+        expect_frames_agree(std::string("after ") + c.what);
+    }
 }

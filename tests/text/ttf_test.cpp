@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "hud/banners.h"
+#include "map/map_draw.h"
+#include "support/text_stamp.h"
 #include "support/ttf.h"
 #include "tests/common/test_support.h"
 #include "tests/text/putpixel_text.h"
@@ -217,6 +220,71 @@ TEST_F(Text, OutlinedTextIsPixelForPixelThePutpixelDrawing) {
             for (int x = 0; x < ours->w; x++)
                 ASSERT_EQ(getpixel(ours.get(), x, y), getpixel(reference.get(), x, y)) << x << "," << y;
     }
+}
+
+// A kept outlined text stands in for its five passes: drawn again, moved,
+// over another picture, it leaves the pixels (and the translucent blender)
+// the passes drawn one by one leave; it is worked out again for another
+// colour, size or font, and never for the same text drawn again.
+TEST_F(Text, KeptOutlinedTextsDrawAsTheirPassesDo) {
+    auto picture = [](int seed) {
+        BitmapPtr b(create_bitmap_ex(16, 200, 90));
+        for (int y = 0; y < b->h; y++)
+            for (int x = 0; x < b->w; x++)
+                putpixel(b.get(), x, y, (x * 977 + y * 131 + x * y * seed) & 0xffff);
+        return b;
+    };
+    BitmapPtr tint(create_bitmap_ex(16, 8, 8));
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) putpixel(tint.get(), x, y, makecol16(x * 30, 255 - y * 30, 90));
+    struct Case {
+        int size, x, y, align;
+        const char* text;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {14, 30, 9, 1, "x42", 255, 255, 255},   {16, 100, 40, 1, "75", 255, 255, 255},
+        {14, 20, 67, 0, "3-fer!", 255, 217, 0}, {14, 20, 30, 0, "Chain of 12", 255, 217, 0},
+        {18, 190, 5, 2, "004250", 250, 20, 60}, {14, 150, 70, 1, "x1", 128, 128, 128},
+        {14, 30, 9, 1, "x42", 255, 217, 0},     {20, 30, 9, 1, "x42", 255, 255, 255},
+        {14, 60, 50, 0, "", 255, 255, 255},
+    };
+    forget_text_stamps();
+    // Round 0 works every text out, round 1 draws the kept ones, moved and
+    // over another picture; round 2 moves them half out of the bitmap, where
+    // the passes are drawn one by one.
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        BitmapPtr ours = picture(round + 7), reference = picture(round + 7);
+        const long made_before = text_stamps_made();
+        int tint_x = 0;  // each text's tint goes beside the one before
+        for (const Case& c : cases) {
+            const int colour = makecol16(c.r, c.g, c.b);
+            const int x = c.x + (round == 1 ? 3 : round == 2 ? -c.x - 4 : 0), y = c.y + (round == 1 ? 2 : 0);
+            tint_x += tint->w + 1;
+            // Whatever blender was set before, the text leaves its own.
+            own_frame_drawing = false;
+            set_trans_blender(0, 0, 0, 250);
+            print_outlined_on(reference.get(), x, y, font.get(), c.size, colour, c.align, c.text);
+            draw_trans_sprite(reference.get(), tint.get(), tint_x, reference->h - tint->h);
+            own_frame_drawing = true;
+            set_trans_blender(0, 0, 0, 250);
+            print_outlined_on(ours.get(), x, y, font.get(), c.size, colour, c.align, c.text);
+            draw_trans_sprite(ours.get(), tint.get(), tint_x, ours->h - tint->h);
+        }
+        for (int y = 0; y < ours->h; y++)
+            for (int x = 0; x < ours->w; x++)
+                ASSERT_EQ(getpixel(ours.get(), x, y), getpixel(reference.get(), x, y)) << x << "," << y;
+        EXPECT_EQ(text_stamps_made() - made_before, round == 0 ? static_cast<long>(std::size(cases)) : 0);
+    }
+    // The same file opened again is another font: its texts are its own.
+    FontPtr again(ttf_load_font(kFontPath));
+    ASSERT_TRUE(again);
+    BitmapPtr b = picture(3);
+    const long made_before = text_stamps_made();
+    print_outlined_on(b.get(), 30, 9, again.get(), 14, makecol16(255, 255, 255), 1, "x42");
+    EXPECT_EQ(text_stamps_made(), made_before + 1);
+    forget_text_stamps();
 }
 
 TEST_F(Text, SpacingIsKeptInRange) {
