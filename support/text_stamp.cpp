@@ -19,13 +19,41 @@ struct StampBlend {
     int cover;
 };
 
+// The same blend as kept for drawing: the colour spread, and the steps of
+// 32 it mixes in.
+struct StampStep {
+    uint32_t spread_colour;
+    uint32_t steps;
+};
+
+// ttf_blend16 on pixels kept spread between blends. Only the low 27 bits of
+// the spread result are kept, and they depend only on the low 32 bits of
+// the difference times the steps, so 32-bit arithmetic gives exactly the
+// same bits; and spreading a pixel after taking it apart gives back the
+// same spread value, so a pixel is spread once before its blends and put
+// together once after them.
+inline uint32_t spread_pixel(uint16_t p) {
+    return (static_cast<uint32_t>(p) | (static_cast<uint32_t>(p) << 16)) & TTF_SPREAD_MASK_16;
+}
+inline uint16_t packed_pixel(uint32_t spread) { return static_cast<uint16_t>((spread & 0xFFFF) | (spread >> 16)); }
+inline uint32_t blend_spread(uint32_t spread_colour, uint32_t under, uint32_t steps) {
+    return (((spread_colour - under) * steps >> 5) + under) & TTF_SPREAD_MASK_16;
+}
+
 // One pixel a text touches, relative to where its line starts (x after the
-// alignment, y the top of the line): `value` when the passes leave it
-// whatever was under it, else blends[first, first + count) over it in order.
+// alignment, y the top of the line), with `value` the colour it is left
+// when the passes leave it that whatever was under it.
 struct StampPixel {
     int x, y;
     uint16_t value;
-    uint32_t first, count;
+};
+
+// A run of pixels that each take the same number of blends (0: the ones
+// left a colour), so drawing them goes through one loop without a branch
+// per pixel on how many blends it takes.
+struct StampGroup {
+    uint32_t blend_count;
+    uint32_t end;  // one past its last pixel
 };
 
 struct TextStamp {
@@ -39,8 +67,9 @@ struct TextStamp {
     std::string text;
 
     int shift = 0;  // from the anchor x to where the line starts
-    std::vector<StampPixel> pixels;
-    std::vector<StampBlend> blends;
+    std::vector<StampPixel> pixels;  // grouped by how many blends each takes, fewest first
+    std::vector<StampGroup> groups;
+    std::vector<StampStep> blends;  // each pixel's blends in order, pixel after pixel
     // Everything relative to the line's start: the pixels' bounds, the
     // rightmost pen position any pass starts a glyph from, and the passes'
     // vertical offsets.
@@ -140,27 +169,60 @@ void make(TextStamp& s, TtfFont* f, const StampPass* passes, int count, const st
         }
     }
 
+    // Each pixel: the colour it is left, or the blends that move it (a blend
+    // of under eight steps nothing and is left out), grouped by how many.
+    struct Worked {
+        StampPixel pixel;
+        std::vector<StampStep> steps;
+    };
+    std::vector<Worked> worked;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::vector<StampBlend>& blends = at[static_cast<size_t>(y) * w + x];
             if (blends.empty()) continue;
-            StampPixel px{x + s.left, y + s.top, 0, 0, 0};
+            Worked one{StampPixel{x + s.left, y + s.top, 0}, {}};
             if (blends.front().cover == FULL_COVER) {
                 // Written in full, then blended over: the same colour whatever was under it.
-                unsigned long c = blends.front().spread_colour;
-                uint16_t v = static_cast<uint16_t>((c & 0xFFFF) | (c >> 16));
-                for (size_t k = 1; k < blends.size(); ++k) v = ttf_blend16(blends[k].spread_colour, v, blends[k].cover);
-                px.value = v;
+                uint32_t v = static_cast<uint32_t>(blends.front().spread_colour);
+                for (size_t k = 1; k < blends.size(); ++k)
+                    v = blend_spread(static_cast<uint32_t>(blends[k].spread_colour), v,
+                                     static_cast<uint32_t>(blends[k].cover + 1) / 8);
+                one.pixel.value = packed_pixel(v);
             } else {
-                px.first = static_cast<uint32_t>(s.blends.size());
-                // A blend of under eight has no step to make and leaves the pixel as it was.
-                for (const StampBlend& b : blends)
-                    if ((b.cover + 1) / 8 > 0) s.blends.push_back(b);
-                px.count = static_cast<uint32_t>(s.blends.size()) - px.first;
-                if (px.count == 0) continue;
+                for (const StampBlend& b : blends) {
+                    const uint32_t steps = static_cast<uint32_t>(b.cover + 1) / 8;
+                    if (steps > 0) one.steps.push_back(StampStep{static_cast<uint32_t>(b.spread_colour), steps});
+                }
+                if (one.steps.empty()) continue;
             }
-            s.pixels.push_back(px);
+            worked.push_back(std::move(one));
         }
+    std::stable_sort(worked.begin(), worked.end(),
+                     [](const Worked& a, const Worked& b) { return a.steps.size() < b.steps.size(); });
+    for (const Worked& one : worked) {
+        const uint32_t blends_taken = static_cast<uint32_t>(one.steps.size());
+        if (s.groups.empty() || s.groups.back().blend_count != blends_taken)
+            s.groups.push_back(StampGroup{blends_taken, 0});
+        s.pixels.push_back(one.pixel);
+        s.groups.back().end = static_cast<uint32_t>(s.pixels.size());
+        s.blends.insert(s.blends.end(), one.steps.begin(), one.steps.end());
+    }
+}
+
+// Blends the pixels [from, to), `count` blends each (a constant when the
+// caller names one, so the loop over them unrolls), taking their blends in
+// order from `step`; returns where the next group's blends start.
+template <uint32_t FIXED>
+const StampStep* blend_group(BITMAP* target, int start, int y, const StampPixel* from, const StampPixel* to,
+                             uint32_t count, const StampStep* step) {
+    const uint32_t n = FIXED ? FIXED : count;
+    for (const StampPixel* px = from; px != to; ++px, step += n) {
+        uint16_t& out = reinterpret_cast<uint16_t*>(target->line[y + px->y])[start + px->x];
+        uint32_t v = spread_pixel(out);
+        for (uint32_t k = 0; k < n; ++k) v = blend_spread(step[k].spread_colour, v, step[k].steps);
+        out = packed_pixel(v);
+    }
+    return step;
 }
 
 TextStamp& find_or_make(TtfFont* f, int align, const StampPass* passes, int count, const std::string& text) {
@@ -217,16 +279,28 @@ bool draw_text_stamp(BITMAP* target, TtfFont* typeface, int x, int y, int align,
         (start + s.left < clip_l || start + s.right >= clip_r || y + s.top < clip_t || y + s.bottom >= clip_b))
         return false;
 
-    for (const StampPixel& px : s.pixels) {
-        uint16_t& out = reinterpret_cast<uint16_t*>(target->line[y + px.y])[start + px.x];
-        if (px.count == 0) {
-            out = px.value;
-            continue;
+    const StampPixel* px = s.pixels.data();
+    const StampStep* step = s.blends.data();
+    for (const StampGroup& g : s.groups) {
+        const StampPixel* end = s.pixels.data() + g.end;
+        switch (g.blend_count) {
+            case 0:
+                for (; px != end; ++px) reinterpret_cast<uint16_t*>(target->line[y + px->y])[start + px->x] = px->value;
+                break;
+            case 1:
+                step = blend_group<1>(target, start, y, px, end, 1, step);
+                break;
+            case 2:
+                step = blend_group<2>(target, start, y, px, end, 2, step);
+                break;
+            case 3:
+                step = blend_group<3>(target, start, y, px, end, 3, step);
+                break;
+            default:
+                step = blend_group<0>(target, start, y, px, end, g.blend_count, step);
+                break;
         }
-        uint16_t v = out;
-        for (uint32_t k = px.first; k < px.first + px.count; ++k)
-            v = ttf_blend16(s.blends[k].spread_colour, v, s.blends[k].cover);
-        out = v;
+        px = end;
     }
     // The drawing state the passes leave: the translucent blender at the
     // last edge strength they blended with, solid drawing mode.
