@@ -4,6 +4,7 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
+#include "map/map_draw.h"
 #include "records/resources.h"
 #include "shell/platform.h"
 #include "support/blend.h"
@@ -140,8 +141,8 @@ void draw_player() {
     const int sy = static_cast<int>(p.y) - cy;
     BITMAP* picture = bear_bitmap(player_image);
     if (p.facing_right) {
-        if (picture) draw_sprite(bmp, picture, sx - PICTURE_LEFT_OF_BOX, sy);
-        if (p.has_gun && holding_gun_image) draw_sprite(bmp, holding_gun_image, sx + GUN_RIGHT_X, sy + GUN_DROP);
+        if (picture) draw_tile(picture, bmp, sx - PICTURE_LEFT_OF_BOX, sy);
+        if (p.has_gun && holding_gun_image) draw_tile(holding_gun_image, bmp, sx + GUN_RIGHT_X, sy + GUN_DROP);
     } else {
         if (picture) draw_sprite_h_flip(bmp, picture, sx - PICTURE_LEFT_OF_BOX, sy);
         if (p.has_gun && holding_gun_image) draw_sprite_h_flip(bmp, holding_gun_image, sx + GUN_LEFT_X, sy + GUN_DROP);

@@ -6,12 +6,13 @@
 #include "actors/camera.h"
 #include "actors/physics.h"
 #include "actors/player.h"
-#include "records/game_status.h"
-#include "records/resources.h"
-#include "records/sounds.h"
 #include "gameplay/particles.h"
 #include "level/level.h"
 #include "level/map.h"
+#include "map/map_draw.h"
+#include "records/game_status.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
@@ -154,6 +155,6 @@ void draw_doors() {
         if (marker.x == -1 || marker.y == -1 || marker.map != level.current_map) continue;
         if (marker.type < 1 || marker.type > DOOR_TYPE_COUNT) continue;
         if (BITMAP* image = door_images[marker.type])
-            draw_sprite(draw_buffer, image, TILE_SIZE * marker.x - ox, TILE_SIZE * marker.y - oy);
+            draw_tile(image, draw_buffer, TILE_SIZE * marker.x - ox, TILE_SIZE * marker.y - oy);
     }
 }

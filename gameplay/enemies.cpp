@@ -2,11 +2,12 @@
 
 #include "actors/camera.h"
 #include "actors/physics.h"
+#include "level/level.h"
+#include "level/map.h"
+#include "map/map_draw.h"
 #include "records/game_status.h"
 #include "records/resources.h"
 #include "records/sounds.h"
-#include "level/level.h"
-#include "level/map.h"
 #include "shell/platform.h"
 
 namespace {
@@ -226,7 +227,7 @@ void draw_enemies() {
         if (b.hurt_timer != 0 && b.hurt_timer % HURT_BLINK_PERIOD > HURT_BLINK_VISIBLE) continue;
         if (b.image) {
             if (b.facing_right)
-                draw_sprite(draw_buffer, b.image, enemy_left(b) - ox, enemy_top(b) - oy);
+                draw_tile(b.image, draw_buffer, enemy_left(b) - ox, enemy_top(b) - oy);
             else
                 draw_sprite_h_flip(draw_buffer, b.image, enemy_left(b) - ox, enemy_top(b) - oy);
         }

@@ -3,11 +3,12 @@
 #include "actors/camera.h"
 #include "actors/physics.h"
 #include "actors/player.h"
+#include "gameplay/stomps.h"
+#include "level/level.h"
+#include "map/map_draw.h"
 #include "records/game_status.h"
 #include "records/resources.h"
 #include "records/sounds.h"
-#include "gameplay/stomps.h"
-#include "level/level.h"
 #include "shell/platform.h"
 
 std::vector<PickupPopup> pickup_popups;
@@ -172,10 +173,9 @@ void draw_items() {
         if (shines(item.kind)) {
             BITMAP* image = shining_image(item);
             if (image)
-                draw_sprite(draw_buffer, image, to_px(item.x) - image->w / 2 - ox, to_px(item.y) - image->h / 2 - oy);
+                draw_tile(image, draw_buffer, to_px(item.x) - image->w / 2 - ox, to_px(item.y) - image->h / 2 - oy);
         } else if (BITMAP* image = item_image(item.kind)) {
-            draw_sprite(draw_buffer, image, to_px(item.x - view_x) - image->w / 2,
-                        to_px(item.y - view_y) - image->h / 2);
+            draw_tile(image, draw_buffer, to_px(item.x - view_x) - image->w / 2, to_px(item.y - view_y) - image->h / 2);
         }
     }
 }
@@ -187,8 +187,8 @@ void draw_pickup_popups() {
     for (const PickupPopup& popup : pickup_popups) {
         if (popup.ticks < POPUP_GONE_BELOW) continue;
         if (BITMAP* image = item_image(popup.kind))
-            draw_sprite(draw_buffer, image, player_centre_x() - image->w / 2 - ox,
-                        to_px(player.y) - POPUP_STACK * k - image->h / 2 - oy - POPUP_ABOVE_HEAD);
+            draw_tile(image, draw_buffer, player_centre_x() - image->w / 2 - ox,
+                      to_px(player.y) - POPUP_STACK * k - image->h / 2 - oy - POPUP_ABOVE_HEAD);
         k += 1;
     }
 }

@@ -7,12 +7,13 @@
 #include "actors/camera.h"
 #include "actors/physics.h"
 #include "actors/player.h"
-#include "records/resources.h"
-#include "records/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/items.h"
 #include "level/level.h"
 #include "level/map.h"
+#include "map/map_draw.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 
@@ -212,7 +213,7 @@ TestKey test_keys[3] = {{KEY_C, true}, {KEY_D, true}, {KEY_J, true}};
 bool pressed_afresh(TestKey& k) { return fresh_key_press(k.key, k.armed); }
 
 void draw_centred(BITMAP* image, int x, int y) {
-    if (image) draw_sprite(draw_buffer, image, x - image->w / 2, y - image->h / 2);
+    if (image) draw_tile(image, draw_buffer, x - image->w / 2, y - image->h / 2);
 }
 
 }  // namespace
@@ -437,7 +438,7 @@ void draw_bullets() {
 void draw_sparkles() {
     if (!draw_buffer) return;
     for (const Sparkle& s : sparkles)
-        if (s.active && s.image) draw_sprite(draw_buffer, s.image, to_px(s.x - view_x), to_px(s.y - view_y));
+        if (s.active && s.image) draw_tile(s.image, draw_buffer, to_px(s.x - view_x), to_px(s.y - view_y));
 }
 
 void draw_orbiting_keys() {

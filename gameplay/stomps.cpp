@@ -8,13 +8,14 @@
 #include "actors/camera.h"
 #include "actors/physics.h"
 #include "actors/player.h"
-#include "records/game_status.h"
-#include "records/resources.h"
-#include "records/sounds.h"
 #include "gameplay/enemies.h"
 #include "gameplay/particles.h"
 #include "level/level.h"
+#include "map/map_draw.h"
 #include "map/tiles.h"
+#include "records/game_status.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "shell/platform.h"
 
 std::vector<SplatMark> splat_marks;
@@ -290,8 +291,8 @@ void draw_splat_marks() {
     const int ox = to_px(view_x), oy = to_px(view_y);
     for (const SplatMark& mark : splat_marks) {
         if (mark.ticks <= 0) continue;
-        draw_sprite(draw_buffer, bloody_bear_image, mark.x - bloody_bear_image->w / 2 - ox,
-                    mark.y - bloody_bear_image->h / 2 - oy);
+        draw_tile(bloody_bear_image, draw_buffer, mark.x - bloody_bear_image->w / 2 - ox,
+                  mark.y - bloody_bear_image->h / 2 - oy);
     }
 }
 

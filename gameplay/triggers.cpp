@@ -4,8 +4,6 @@
 
 #include "actors/camera.h"
 #include "actors/physics.h"
-#include "records/resources.h"
-#include "records/sounds.h"
 #include "gameplay/doors.h"
 #include "gameplay/enemies.h"
 #include "gameplay/items.h"
@@ -13,6 +11,9 @@
 #include "gameplay/stomps.h"
 #include "level/level.h"
 #include "level/map.h"
+#include "map/map_draw.h"
+#include "records/resources.h"
+#include "records/sounds.h"
 #include "shell/platform.h"
 
 TriggerSet trigger_set;
@@ -139,6 +140,6 @@ void draw_triggers() {
     for (const Trigger& t : trigger_set.triggers) {
         if (t.map != level.current_map) continue;
         BITMAP* image = t.on ? trigger_on_image : trigger_off_image;
-        if (image) draw_sprite(draw_buffer, image, TILE_SIZE * t.x - ox, TILE_SIZE * t.y - oy - TRIGGER_RAISE);
+        if (image) draw_tile(image, draw_buffer, TILE_SIZE * t.x - ox, TILE_SIZE * t.y - oy - TRIGGER_RAISE);
     }
 }
