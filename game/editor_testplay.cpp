@@ -12,6 +12,7 @@
 #include "level/level_files.h"
 #include "level/map.h"
 #include "map/editor.h"
+#include "map/editor_maps.h"
 #include "map/tiles.h"
 #include "records/game_status.h"
 #include "shell/input.h"
@@ -53,6 +54,8 @@ void start_test_play() {
     m.game = game;
     m.door_markers = door_markers;
     end_step(editor.history);
+    // A door back to this map during the test finds it as edited.
+    hold_map(level.current_map, current_map);
 
     // The level as edited: every bear at its place, every item back, the
     // doors painted since the map was entered working.
@@ -87,12 +90,20 @@ void back_to_editor() {
     // A door or a restart may have brought another map in: the edited one
     // is entered again for its pictures, then given its edited cells.
     if (map_generation != m.generation) {
-        const SafePath source = level_read_path(game.current_level_name);
-        if (source.ok && read_map(current_map, source.path, m.level.current_map) == 0) rebuild_tile_set();
+        // The pictures of the map the test ended on go; the edited map's are loaded anew.
+        clear_map(current_map);
+        for (Background& b : m.map->backgrounds) {
+            b.image = nullptr;
+            b.solid_rows.clear();
+        }
+        current_map = *m.map;
+        load_background_pictures(current_map, game.current_level_name);
+        rebuild_tile_set();
+    } else {
+        std::vector<Background> pictures = std::move(current_map.backgrounds);
+        current_map = *m.map;
+        current_map.backgrounds = std::move(pictures);
     }
-    std::vector<Background> pictures = std::move(current_map.backgrounds);
-    current_map = *m.map;
-    current_map.backgrounds = std::move(pictures);
     map_generation = m.generation;
     m.map.reset();
     level = m.level;

@@ -7,6 +7,7 @@
 #include "game/assists_page.h"
 #include "game/controls_card.h"
 #include "game/level_flow.h"
+#include "game/level_maker.h"
 #include "game/load_screen.h"
 #include "game/options_screen.h"
 #include "records/resources.h"
@@ -50,6 +51,18 @@ constexpr int PAUSE_BOX_HALF_WIDTH = 85;
 constexpr int PAUSE_ENTRY_GAP = 5;
 
 FONT* or_default(FONT* f) { return f ? f : font; }
+
+// M on the title opens "Make a level"; it must be let go before it counts again.
+bool title_make_armed = true;
+constexpr const char* MAKE_HINT = "M: make a level";
+constexpr int MAKE_HINT_X = 5;
+
+void draw_make_hint() {
+    FONT* f = or_default(small_font);
+    const int y = SCREEN_HEIGHT - text_height(f) - 3;
+    textout_ex(draw_buffer, f, MAKE_HINT, MAKE_HINT_X + 1, y + 1, makecol(0, 0, 0), -1);
+    textout_ex(draw_buffer, f, MAKE_HINT, MAKE_HINT_X, y, makecol(255, 255, 255), -1);
+}
 
 // Moves the selection on fresh presses of down and up; wraps only in the
 // menu this step serves.
@@ -171,6 +184,15 @@ void title_menu_step() {
         level_select_step();
         return;
     }
+    if (game.menu == MENU_MAKER) {
+        level_maker_step();
+        return;
+    }
+    // The level author's way in, beside the entries: M makes a level.
+    if (fresh_key_press(KEY_M, title_make_armed) && game.menu == MENU_TITLE) {
+        open_level_maker("");
+        return;
+    }
     menu_movement(MENU_TITLE, TITLE_MENU_ENTRIES);
     if (menu_choice(MENU_TITLE)) {
         if (game.menu_selection == 1) start_new_game();
@@ -278,7 +300,9 @@ void draw_title_menu() {
     if (game.menu == MENU_ASSISTS) draw_assists_page();
     if (game.menu == MENU_LOAD || game.menu == MENU_SLOTS) draw_load_screen();
     if (game.menu == MENU_LEVELS) draw_level_select();
+    if (game.menu == MENU_MAKER) draw_level_maker();
     if (game.menu != MENU_TITLE) return;
+    draw_make_hint();
 
     for (int entry = 1; entry <= TITLE_MENU_ENTRIES; ++entry) {
         BITMAP* image = title_entry_image(entry);

@@ -1,6 +1,7 @@
 #include "game/platform_links.h"
 
 #include "actors/physics.h"
+#include "game/editor_level.h"
 #include "game/transitions.h"
 #include "gameplay/doors.h"
 #include "gameplay/triggers.h"
@@ -13,4 +14,5 @@ void link_game_to_platform() {
     screenshot_notice = show_message;
     trigger_landed_on = activate_trigger;
     door_passage = go_through_door;
+    link_editor_to_game();
 }

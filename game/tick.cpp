@@ -6,6 +6,7 @@
 #include "actors/player_draw.h"
 #include "records/game_status.h"
 #include "game/checkpoints.h"
+#include "game/editor_level.h"
 #include "game/editor_testplay.h"
 #include "game/level_flow.h"
 #include "game/menus.h"
@@ -186,6 +187,15 @@ void run_tick() {
     update_door_reveals();
     if (door_reveal_active()) follow_door_reveal();
     if (world_frozen()) return;
+    // A level being made waits for its editor: only the editor's keys act.
+    if (world_waits_for_editor()) {
+        debug_keys();
+        if (world_waits_for_editor()) {
+            update_editor();
+            move_editor_view();
+        }
+        return;
+    }
 
     if (test_keys_live()) {
         for (int n = 0; n < 4; ++n) {

@@ -12,6 +12,7 @@
 #include "level/level.h"
 #include "level/level_files.h"
 #include "level/map.h"
+#include "map/editor_maps.h"
 #include "map/tiles.h"
 #include "shell/platform.h"
 #include "shell/waits.h"
@@ -57,7 +58,14 @@ void note_arrival_as_ground() {
 }  // namespace
 
 int enter_map(int number, const std::string& level_path) {
-    if (read_map(current_map, level_path, number) == 1) return 1;
+    // A map the editor keeps (changed or added, not saved yet) is entered as it is kept.
+    if (const Map* kept = held_map(number)) {
+        clear_map(current_map);
+        current_map = *kept;
+        load_background_pictures(current_map, level_path);
+    } else if (read_map(current_map, level_path, number) == 1) {
+        return 1;
+    }
     rebuild_tile_set();
 
     player.x = static_cast<float>(current_map.spawn_x);

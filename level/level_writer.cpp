@@ -364,6 +364,8 @@ std::vector<MapBlockPlan> plan_map_blocks(std::string_view file_text, int in_pla
     return plan;
 }
 
+const Map* (*map_kept_in_memory)(int number) = nullptr;
+
 bool format_level(std::string& out) {
     out.clear();
     // The other maps come from the file the level was read from.
@@ -377,7 +379,21 @@ bool format_level(std::string& out) {
         if (access(resolve_data_path(level_path).c_str(), F_OK) == 0) return false;
         file_text.clear();
     }
-    const std::vector<MapBlockPlan> plan = plan_map_blocks(file_text, level.current_map, level_path);
+    std::vector<MapBlockPlan> plan = plan_map_blocks(file_text, level.current_map, level_path);
+    // Maps kept in memory replace the file's block of their number (its first,
+    // the one the reader uses), and those the file lacks are added.
+    if (map_kept_in_memory) {
+        for (size_t i = 0; i < plan.size(); ++i)
+            if (plan[i].source != MapBlockSource::in_play && (i == 0 || plan[i - 1].number != plan[i].number) &&
+                map_kept_in_memory(plan[i].number))
+                plan[i].source = MapBlockSource::kept;
+        for (int n = 1; n <= level.map_count; ++n) {
+            if (!map_kept_in_memory(n)) continue;
+            auto at = std::lower_bound(plan.begin(), plan.end(), n,
+                                       [](const MapBlockPlan& b, int number) { return b.number < number; });
+            if (at == plan.end() || at->number != n) plan.insert(at, MapBlockPlan{n, MapBlockSource::kept, {}});
+        }
+    }
 
     // A level without a "number of maps" still plays its map 1, and says so once saved.
     Out o{out};
@@ -387,6 +403,10 @@ bool format_level(std::string& out) {
     for (const MapBlockPlan& b : plan) {
         if (b.source == MapBlockSource::in_play) {
             write_map_block(o, current_map, b.number);
+            continue;
+        }
+        if (b.source == MapBlockSource::kept) {
+            write_map_block(o, *map_kept_in_memory(b.number), b.number);
             continue;
         }
         if (b.source == MapBlockSource::reread) {

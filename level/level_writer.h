@@ -8,6 +8,12 @@
 struct Level;
 struct Map;
 
+// Maps of the level in play that are kept in memory rather than in its
+// file (changed or added in the editor, not saved yet): the writer writes
+// them in place of the file's blocks, and adds those the file lacks. Set by
+// the game (the editor keeps them); null: none.
+extern const Map* (*map_kept_in_memory)(int number);
+
 // The output path is relative to the program's folder. 0 written, 1 when it
 // cannot be written (error box "unable to save map: " and the system's
 // reason, with the path; the old file is kept).
@@ -27,7 +33,7 @@ std::string level_file_text(const Level& lv, const std::vector<const Map*>& maps
 // text when the reader cannot use it. Only blocks the file really has are
 // written (a "number of maps" larger than that adds nothing), plus the map
 // in play, so no map of the file is ever lost by saving.
-enum class MapBlockSource { in_play, reread, file_text };
+enum class MapBlockSource { in_play, reread, file_text, kept };
 struct MapBlockPlan {
     int number;
     MapBlockSource source;

@@ -434,6 +434,10 @@ void bg_color_parts(const Map& m, int& r, int& g, int& b) {
 
 uint32_t map_generation = 0;
 
+void load_background_pictures(Map& m, const std::string& level_path) {
+    for (Background& b : m.backgrounds) load_background_image(b, level_path);
+}
+
 void clear_map(Map& m) {
     if (&m == &current_map) ++map_generation;
     for (Background& b : m.backgrounds) release_image(b);

@@ -154,6 +154,10 @@ bool keep_place_inside_map(const Map& map, int32_t& x, int32_t& y);
 // missing or unusable block leaves the map cleared, with a message.
 int read_map(Map& map, const std::string& path, int number);
 
+// Loads the pictures of the map's backgrounds by their names (a map copied
+// without them); `level_path` names the level in messages.
+void load_background_pictures(Map& map, const std::string& level_path);
+
 // The block reader over text in memory. `path` only
 // names the file in messages. Returns true when the block was found and kept.
 bool read_map_text(Map& map, std::string_view text, int number, const std::string& path);

@@ -12,6 +12,7 @@
 #include "level/line_reader.h"
 #include "level/level_writer.h"
 #include "level/map.h"
+#include "map/editor_maps.h"
 #include "map/tiles.h"
 #include "shell/input.h"
 #include "shell/platform.h"
@@ -105,6 +106,9 @@ void check_map_in_view() {
     std::vector<const Map*> maps(static_cast<size_t>(std::max(level.map_count, level.current_map)), nullptr);
     if (const WholeLevel* whole = level_file_maps())
         for (size_t i = 0; i < maps.size() && i < whole->maps.size(); ++i) maps[i] = whole->maps[i].get();
+    // Maps changed or added in the editor and not saved are checked as they are kept.
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (const Map* kept = held_map(static_cast<int>(i + 1))) maps[i] = kept;
     if (level.current_map >= 1) maps[static_cast<size_t>(level.current_map - 1)] = &current_map;
     editor.findings.clear();
     for (LevelFinding& f : check_level(level, maps))
@@ -221,6 +225,7 @@ void update_editor() {
     }
     if (fresh_key_press(KEY_H, editor.help_armed) && !control_held()) editor.help_shown = !editor.help_shown;
     undo_and_redo();
+    update_map_keys();
 
     const int buttons = mouse_buttons();
     // A stroke ends when the buttons are let go: it is undone as one step.
@@ -375,7 +380,10 @@ namespace {
 
 // The keys of each mode, shown over the map while H is on.
 constexpr const char* HELP_COMMON[] = {
-    "TAB or B T G R Z: change mode", "CTRL+Z undo, CTRL+Y redo", "F4 or CTRL+S: save the level", "H: hide this help",
+    "TAB or B T G R Z: change mode", "CTRL+Z undo, CTRL+Y redo", "F4 or CTRL+S: save the level",
+    "F5: test play from the mouse", "F7, F8: previous, next map; F9: add a map",
+    "CTRL+arrow: map larger/smaller at right, bottom", "CTRL+SHIFT+arrow: the same at left, top",
+    "H: hide this help",
 };
 constexpr const char* HELP_BOUNDARIES[] = {
     "Left button: paint the code", "Right button: erase", "Keypad + and -: choose the code",

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "map/editor_maps.h"
+
 namespace {
 
 void set_field(Cell& cell, CellField field, int32_t value) {
@@ -27,7 +29,10 @@ bool inside_grid(int x, int y) { return x >= 0 && x < MAP_MAX_WIDTH && y >= 0 &&
 
 EditStep& open_step(EditorHistory& history) {
     if (!history.open) {
-        history.done.push_back(EditStep{"change", map_generation, {}, {}});
+        EditStep step;
+        step.what = "change";
+        step.map_number = level.current_map;
+        history.done.push_back(std::move(step));
         history.open = true;
     }
     history.undone.clear();  // a new change ends every redo
@@ -86,7 +91,121 @@ RecordValue value_in(const std::vector<T>& list, int32_t index) {
     return list[static_cast<size_t>(index)];
 }
 
+size_t step_bytes(const EditStep& s) {
+    size_t bytes = sizeof(EditStep) + s.what.capacity() + s.cells.capacity() * sizeof(CellChange) +
+                   s.records.capacity() * sizeof(RecordChange);
+    if (s.shape_before) bytes += map_shape_bytes(*s.shape_before);
+    if (s.shape_after) bytes += map_shape_bytes(*s.shape_after);
+    return bytes;
+}
+
+// Forgets the oldest steps past the count or the bytes kept.
+void trim(EditorHistory& history) {
+    while (history.done.size() > EDITOR_HISTORY_STEPS) history.done.pop_front();
+    size_t bytes = 0;
+    for (const EditStep& s : history.done) bytes += step_bytes(s);
+    for (const EditStep& s : history.undone) bytes += step_bytes(s);
+    while (bytes > EDITOR_HISTORY_BYTES && history.done.size() > 1) {
+        bytes -= step_bytes(history.done.front());
+        history.done.pop_front();
+    }
+}
+
+// The step's own map is put in view first; false when it cannot be.
+bool on_step_map(const EditStep& step) {
+    if (step.map_number == level.current_map) return true;
+    return editor_go_to_map && editor_go_to_map(step.map_number) && step.map_number == level.current_map;
+}
+
+void push_finished(EditorHistory& history, EditStep step) {
+    end_step(history);
+    history.undone.clear();
+    ++history.revision;
+    history.done.push_back(std::move(step));
+    trim(history);
+}
+
 }  // namespace
+
+std::shared_ptr<const MapShape> take_map_shape() {
+    auto s = std::make_shared<MapShape>();
+    const Map& m = current_map;
+    s->width = m.width;
+    s->height = m.height;
+    const int w = std::clamp(m.width, 0, MAP_MAX_WIDTH), h = std::clamp(m.height, 0, MAP_MAX_HEIGHT);
+    s->cells.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) s->cells.push_back(m.cells[x][y]);
+    s->spawn_x = m.spawn_x;
+    s->spawn_y = m.spawn_y;
+    s->camera_start_x = m.camera_start_x;
+    s->camera_start_y = m.camera_start_y;
+    s->camera_max_x = m.camera_max_x;
+    s->camera_max_y = m.camera_max_y;
+    s->camera_min_x = m.camera_min_x;
+    s->camera_min_y = m.camera_min_y;
+    s->camera_lock_x = m.camera_lock_x;
+    s->camera_lock_y = m.camera_lock_y;
+    s->zones = m.camera_zones;
+    s->ramps = m.ramps;
+    s->enemies = level.enemies;
+    s->items = level.power_ups;
+    s->doors = level.doors;
+    return s;
+}
+
+void put_map_shape(const MapShape& s) {
+    Map& m = current_map;
+    for (int x = 0; x < MAP_MAX_WIDTH; ++x)
+        for (int y = 0; y < MAP_MAX_HEIGHT; ++y) m.cells[x][y] = Cell{};
+    m.width = s.width;
+    m.height = s.height;
+    const int w = std::clamp(s.width, 0, MAP_MAX_WIDTH), h = std::clamp(s.height, 0, MAP_MAX_HEIGHT);
+    size_t at = 0;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h && at < s.cells.size(); ++y) m.cells[x][y] = s.cells[at++];
+    m.spawn_x = s.spawn_x;
+    m.spawn_y = s.spawn_y;
+    m.camera_start_x = s.camera_start_x;
+    m.camera_start_y = s.camera_start_y;
+    m.camera_max_x = s.camera_max_x;
+    m.camera_max_y = s.camera_max_y;
+    m.camera_min_x = s.camera_min_x;
+    m.camera_min_y = s.camera_min_y;
+    m.camera_lock_x = s.camera_lock_x;
+    m.camera_lock_y = s.camera_lock_y;
+    m.camera_zones = s.zones;
+    m.ramps = s.ramps;
+    level.enemies = s.enemies;
+    level.power_ups = s.items;
+    level.doors = s.doors;
+}
+
+size_t map_shape_bytes(const MapShape& s) {
+    return sizeof(MapShape) + s.cells.capacity() * sizeof(Cell) + s.zones.capacity() * sizeof(CameraZone) +
+           s.ramps.capacity() * sizeof(Ramp) + s.enemies.capacity() * sizeof(Enemy) +
+           s.items.capacity() * sizeof(PowerUp) + s.doors.capacity() * sizeof(Door);
+}
+
+void record_reshape(EditorHistory& history, const std::string& what, std::shared_ptr<const MapShape> before,
+                    std::shared_ptr<const MapShape> after) {
+    EditStep step;
+    step.what = what;
+    step.map_number = level.current_map;
+    step.shape_before = std::move(before);
+    step.shape_after = std::move(after);
+    push_finished(history, std::move(step));
+}
+
+void record_added_map(EditorHistory& history, int number, int like_map, int from_map) {
+    EditStep step;
+    step.what = "add map " + std::to_string(number);
+    step.map_number = number;
+    step.added_map = number;
+    step.added_like = like_map;
+    step.added_from = from_map;
+    push_finished(history, std::move(step));
+}
 
 int32_t cell_field(const Cell& cell, CellField field) {
     switch (field) {
@@ -119,7 +238,7 @@ void end_step(EditorHistory& history) {
         last.cells.shrink_to_fit();
         last.records.shrink_to_fit();
     }
-    while (history.done.size() > EDITOR_HISTORY_STEPS) history.done.pop_front();
+    trim(history);
 }
 
 bool edit_cell(EditorHistory& history, int x, int y, CellField field, int32_t value) {
@@ -199,10 +318,15 @@ bool undo_step(EditorHistory& history, std::string& what) {
     if (history.done.empty()) return false;
     EditStep step = std::move(history.done.back());
     history.done.pop_back();
-    if (step.map_generation == map_generation) {
+    if (on_step_map(step)) {
         for (auto c = step.cells.rbegin(); c != step.cells.rend(); ++c)
             set_field(current_map.cells[change_x(*c)][change_y(*c)], change_field(*c), c->before);
         for (auto r = step.records.rbegin(); r != step.records.rend(); ++r) apply_record(r->list, r->index, r->after, r->before);
+        if (step.shape_before) put_map_shape(*step.shape_before);
+        // An added map goes again, and the author is back where it was added from.
+        if (step.added_map && step.added_map == level.map_count && editor_go_to_map &&
+            editor_go_to_map(step.added_from))
+            remove_last_held_map();
     }
     what = step.what;
     ++history.revision;
@@ -215,9 +339,15 @@ bool redo_step(EditorHistory& history, std::string& what) {
     if (history.undone.empty()) return false;
     EditStep step = std::move(history.undone.back());
     history.undone.pop_back();
-    if (step.map_generation == map_generation) {
+    if (step.added_map) {
+        // The map is made again as it was added, and the author goes to it.
+        if (step.added_map == level.map_count + 1 && editor_go_to_map && editor_go_to_map(step.added_from) &&
+            add_held_map(step.added_like) == step.added_map)
+            editor_go_to_map(step.added_map);
+    } else if (on_step_map(step)) {
         for (const CellChange& c : step.cells) set_field(current_map.cells[change_x(c)][change_y(c)], change_field(c), c.after);
         for (const RecordChange& r : step.records) apply_record(r.list, r.index, r.before, r.after);
+        if (step.shape_after) put_map_shape(*step.shape_after);
     }
     what = step.what;
     ++history.revision;
@@ -232,10 +362,6 @@ void clear_history(EditorHistory& history) {
 }
 
 size_t history_bytes(const EditorHistory& history) {
-    auto step_bytes = [](const EditStep& s) {
-        return sizeof(EditStep) + s.what.capacity() + s.cells.capacity() * sizeof(CellChange) +
-               s.records.capacity() * sizeof(RecordChange);
-    };
     size_t bytes = sizeof(EditorHistory);
     for (const EditStep& s : history.done) bytes += step_bytes(s);
     for (const EditStep& s : history.undone) bytes += step_bytes(s);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,9 @@
 
 // The steps kept; the oldest is forgotten when a new one would pass this.
 constexpr size_t EDITOR_HISTORY_STEPS = 256;
+// ...or when the steps together would hold more than this many bytes (a
+// resize of a 400 x 300 map keeps the map before and after, about 3.8 MB).
+constexpr size_t EDITOR_HISTORY_BYTES = size_t{64} << 20;
 
 enum CellField : uint8_t { FIELD_LAYER1 = 0, FIELD_LAYER2, FIELD_LAYER3, FIELD_BOUNDARY };
 
@@ -54,12 +58,45 @@ struct RecordChange {
     RecordValue after;
 };
 
+// A whole map as a resize changes it: the cells in use, its size, start,
+// camera, zones and ramps, and the level's bears, items and doors (a resize
+// moves those on the map with their cells).
+struct MapShape {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<Cell> cells;  // column by column, width x height
+    int32_t spawn_x = 0, spawn_y = 0;
+    int32_t camera_start_x = 0, camera_start_y = 0;
+    float camera_max_x = -1, camera_max_y = -1, camera_min_x = -1, camera_min_y = -1;
+    float camera_lock_x = -1, camera_lock_y = -1;
+    std::vector<CameraZone> zones;
+    std::vector<Ramp> ramps;
+    std::vector<Enemy> enemies;
+    std::vector<PowerUp> items;
+    std::vector<Door> doors;
+};
+// The map in play and the level's records as a shape, and back.
+std::shared_ptr<const MapShape> take_map_shape();
+void put_map_shape(const MapShape& shape);
+size_t map_shape_bytes(const MapShape& shape);
+
 struct EditStep {
     std::string what;  // "paint tiles", "place a bear": named when undone or redone
-    uint32_t map_generation = 0;
+    int32_t map_number = 0;  // the map of the level the step was made on
     std::vector<CellChange> cells;
     std::vector<RecordChange> records;
+    // A resize: the map before and after (undone and redone whole).
+    std::shared_ptr<const MapShape> shape_before;
+    std::shared_ptr<const MapShape> shape_after;
+    // A map added to the level (its number; 0 for other steps), in the
+    // look of map `added_like`, from map `added_from`.
+    int32_t added_map = 0;
+    int32_t added_like = 0;
+    int32_t added_from = 0;
 };
+
+// A step made on another map of the level is undone or redone there: the
+// editor goes to that map first (editor_go_to_map, map/editor_maps.h).
 
 struct EditorHistory {
     std::deque<EditStep> done;  // oldest first; the last may be open
@@ -97,6 +134,12 @@ bool redo_step(EditorHistory& history, std::string& what);
 
 // Forgets every step (another map was entered: its cells are not these).
 void clear_history(EditorHistory& history);
+
+// Records a finished resize of the map in play (the shapes before and after
+// it) or a map added to the level, each as one step of its own.
+void record_reshape(EditorHistory& history, const std::string& what, std::shared_ptr<const MapShape> before,
+                    std::shared_ptr<const MapShape> after);
+void record_added_map(EditorHistory& history, int number, int like_map, int from_map);
 
 // The bytes the history holds (the steps, their changes and records).
 size_t history_bytes(const EditorHistory& history);

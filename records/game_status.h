@@ -24,6 +24,7 @@ enum MenuKind : int32_t {
     MENU_ASSISTS = 5,  // the assists, over the title (from the options) or the pause
     MENU_CONTROLS = 6, // the controls card, over the pause
     MENU_LEVELS = 7,   // a slot's finished levels to play again or watch, over the title
+    MENU_MAKER = 8,    // a new level's name and look, over the title
 };
 
 struct GameStatus {
@@ -110,6 +111,9 @@ struct GameStatus {
     // to); set when such a level is given up as unplayable.
     bool level_from_command_line = false;
     bool unplayable_level_stop = false;
+    // A level opened to be made (--edit, or the title's "Make a level"):
+    // while the editor is open the world waits and the view moves freely.
+    bool making_level = false;
 };
 
 extern GameStatus game;

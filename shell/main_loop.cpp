@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "game/editor_level.h"
 #include "game/frame.h"
 #include "records/game_status.h"
 #include "game/level_flow.h"
@@ -305,6 +306,16 @@ int run_game(int argc, char** argv) {
             return EXIT_BAD_USAGE;
         }
     }
+    // A level to make needs a bare name of a file of the player's.
+    std::string edit_file;
+    if (!options.edit_level.empty()) {
+        std::string problem;
+        edit_file = level_file_for_making(options.edit_level, problem);
+        if (edit_file.empty()) {
+            fprintf(stderr, "pawbrawl: --edit: %s\n", problem.c_str());
+            return EXIT_BAD_USAGE;
+        }
+    }
     // The player's settings (keys, volumes, display) are read once, before
     // everything they shape; a damaged file gives the defaults and one
     // message. Without a home folder the game keeps no files of the
@@ -374,6 +385,14 @@ int run_game(int argc, char** argv) {
     if (!options.level.empty() && !quit_requested) {
         if (start_named_level(options.level) != 0) {
             fprintf(stderr, "pawbrawl: cannot play the level \"%s\"\n", options.level.c_str());
+            status = EXIT_BAD_USAGE;
+            quit_requested = true;
+        }
+    }
+    if (!edit_file.empty() && !quit_requested) {
+        std::string problem;
+        if (!open_level_for_making(edit_file, problem)) {
+            fprintf(stderr, "pawbrawl: --edit: %s\n", problem.c_str());
             status = EXIT_BAD_USAGE;
             quit_requested = true;
         }

@@ -17,6 +17,7 @@ const char* const options_usage =
     "                [--headless] [--seed N] [--level NAME] [--script FILE]\n"
     "                [--script-shift N] [--ticks N] [--shot N:FILE]... [--dump FILE|-]\n"
     "                [--trace N] [--every-frame] [--record FILE] [--replay FILE]\n"
+    "                [--edit NAME]\n"
     "       pawbrawl --check-level FILE\n"
     "       pawbrawl --compile-level SOURCE OUTPUT\n"
     "  --windowed      play in a window (ALT+ENTER or F11 switch while playing)\n"
@@ -27,6 +28,8 @@ const char* const options_usage =
     "  --headless      no display, sound or keyboard; one tick per pass, waits answer at once\n"
     "  --seed N        seed the random generator with N instead of the time\n"
     "  --level NAME    skip the title and play \"levels and maps/NAME\"\n"
+    "  --edit NAME     open your level NAME (.lv2 added when missing) in the editor, the\n"
+    "                  world waiting; a new one when there is none (you choose its look)\n"
     "  --script FILE   keys from FILE: lines \"T KEY...\" (from tick T on exactly these keys\n"
     "                  are down), optionally \"MOUSE x y\" MOUSE_LEFT MOUSE_RIGHT; # comments\n"
     "  --script-shift N  move each key change of the script by up to N ticks either way,\n"
@@ -57,7 +60,9 @@ const char* const options_usage =
     "  for level authors: F1 debug overlay, F2 level editor (a click or B T G R Z picks the\n"
     "  mode: boundaries, tiles, objects, ramps, camera zones; H shows the mode's keys;\n"
     "  CONTROL+Z / CONTROL+Y undo and redo; F5 test play from the mouse), F4 or CONTROL+S\n"
-    "  save the level, F6 background layers\n";
+    "  save the level, F6 background layers, F7/F8 previous/next map, F9 add a map,\n"
+    "  CONTROL+arrows resize the map (with SHIFT at the left and top); M on the title\n"
+    "  makes a level\n";
 
 std::string version_line() { return std::string("pawbrawl ") + game_version; }
 
@@ -158,6 +163,13 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
                 return false;
             }
             out.level = value;
+        } else if (name == "--edit") {
+            if (!take_value()) return false;
+            if (value.empty()) {
+                error = "--edit needs the name of a level of yours";
+                return false;
+            }
+            out.edit_level = value;
         } else if (name == "--script") {
             if (!take_value()) return false;
             if (value.empty()) {
@@ -248,6 +260,10 @@ bool parse_options(int argc, char** argv, RunOptions& out, std::string& error) {
     }
     if (!out.replay_file.empty() && (!out.level.empty() || !out.script_file.empty())) {
         error = "--replay plays its own level with its own keys: it takes no --level or --script";
+        return false;
+    }
+    if (!out.edit_level.empty() && (!out.level.empty() || !out.replay_file.empty())) {
+        error = "--edit opens its own level: it takes no --level or --replay";
         return false;
     }
     return true;

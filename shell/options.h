@@ -15,6 +15,7 @@ struct RunOptions {
     bool seed_given = false;
     unsigned seed = 0;
     std::string level;        // below "levels and maps/"; empty = title screen
+    std::string edit_level;   // --edit NAME: the player's level to open in the editor
     std::string script_file;  // empty = no script
     int32_t ticks = -1;       // end after this tick; -1 = no limit
     int script_shift = 0;     // --script-shift N: the script's key changes moved by up to +-N ticks

@@ -120,14 +120,17 @@ TEST_F(TestPlayTest, F5PlaysTheEditedLevelAndEscReturnsToTheSameEditor) {
     EXPECT_EQ(after.bears, before.bears);
     EXPECT_EQ(after.mode, before.mode);
 
-    // A test where the bear dies (the level is read again from its file,
-    // without the edits) still comes back to the edited map; F5 ends it too.
+    // A test where the bear dies (the level is read again, the map entered
+    // anew as the editor keeps it, edits and all) still comes back to the
+    // edited map; F5 ends it too.
     press({KEY_F5}, 3 * 16 + 4, 11 * 16 + 4);
     ASSERT_TRUE(test_play_active());
+    const uint32_t generation_in_test = map_generation;
     game.lives = 3;
     player.health = 0;
     tick({});
-    EXPECT_EQ(current_map.cells[12][8].boundary, 0) << "the restart read the file";
+    EXPECT_NE(map_generation, generation_in_test) << "the restart entered the map anew";
+    EXPECT_EQ(current_map.cells[12][8].boundary, 11) << "the map entered is the edited one";
     tick({});
     press({KEY_F5});
     EXPECT_FALSE(test_play_active());
