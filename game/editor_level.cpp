@@ -4,7 +4,6 @@
 
 #include "actors/camera.h"
 #include "actors/player.h"
-#include "game/editor_testplay.h"
 #include "game/level_flow.h"
 #include "game/level_maker.h"
 #include "game/transitions.h"
@@ -18,9 +17,7 @@
 #include "map/editor.h"
 #include "map/editor_maps.h"
 #include "records/game_status.h"
-#include "shell/input.h"
 #include "shell/platform.h"
-#include "support/safe_path.h"
 #include "support/utf8.h"
 
 namespace {
@@ -42,27 +39,6 @@ void start_making(const std::string& file_name) {
 }
 
 }  // namespace
-
-std::string level_file_for_making(const std::string& name, std::string& problem) {
-    problem.clear();
-    if (name.empty()) {
-        problem = "a level needs a name";
-        return "";
-    }
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-        problem = "\"" + printable_utf8(name) + "\" is not a bare file name (no folders)";
-        return "";
-    }
-    const std::string file = ends_with(name, LEVEL_ENDING) ? name : name + LEVEL_ENDING;
-    // The one rule for names from players: no "..", no control characters.
-    const SafePath checked = safe_path(LEVEL_FOLDER, file);
-    if (!checked.ok || file == LEVEL_ENDING) {
-        problem = "the name \"" + printable_utf8(name) + "\" cannot be used: " +
-                  (checked.ok ? std::string("it is only the ending") : checked.reason);
-        return "";
-    }
-    return file;
-}
 
 bool open_level_for_making(const std::string& file_name, std::string& problem) {
     problem.clear();
@@ -101,35 +77,6 @@ bool make_new_level(const std::string& file_name, LevelLook look, std::string& p
     return true;
 }
 
-bool world_waits_for_editor() {
-    return game.making_level && game.edit_mode && !test_play_active() && game.state != STATE_TITLE &&
-           !game.loading_title;
-}
-
-void move_editor_view() {
-    int dx = 0, dy = 0;
-    const bool control = key_down(KEY_LCONTROL) || key_down(KEY_RCONTROL);
-    if (!control) {
-        if (key_down(KEY_LEFT)) dx -= EDITOR_VIEW_SPEED;
-        if (key_down(KEY_RIGHT)) dx += EDITOR_VIEW_SPEED;
-        if (key_down(KEY_UP)) dy -= EDITOR_VIEW_SPEED;
-        if (key_down(KEY_DOWN)) dy += EDITOR_VIEW_SPEED;
-    }
-    // The mouse at an edge, only while no button is down (a drag there
-    // should not run away with the map).
-    if (!(mouse_buttons() & 3)) {
-        const int mx = mouse_pos_x(), my = mouse_pos_y();
-        if (mx <= EDITOR_VIEW_EDGE) dx -= EDITOR_VIEW_SPEED;
-        if (mx >= SCREEN_WIDTH - 1 - EDITOR_VIEW_EDGE) dx += EDITOR_VIEW_SPEED;
-        if (my >= SCREEN_HEIGHT - 1 - EDITOR_VIEW_EDGE) dy += EDITOR_VIEW_SPEED;
-    }
-    if (!dx && !dy) return;
-    camera.x += static_cast<float>(dx);
-    camera.y += static_cast<float>(dy);
-    clamp_to_map();
-    publish_view();
-}
-
 bool go_to_map_for_editing(int number) {
     if (number < 1 || number > level.map_count) return false;
     if (number == level.current_map) return true;
@@ -148,4 +95,5 @@ bool go_to_map_for_editing(int number) {
 void link_editor_to_game() {
     editor_go_to_map = go_to_map_for_editing;
     map_kept_in_memory = held_map;
+    level_maker_actions = {open_level_for_making, make_new_level};
 }

@@ -2,19 +2,27 @@
 
 #include <allegro.h>
 
-#include "game/editor_level.h"
-#include "game/menus.h"
 #include "hud/banners.h"
+#include "level/level_files.h"
 #include "level/level_looks.h"
 #include "records/game_status.h"
 #include "records/resources.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 #include "support/blend.h"
+#include "support/safe_path.h"
 #include "support/ttf.h"
 #include "support/utf8.h"
 
+LevelMakerActions level_maker_actions;
+
 namespace {
+
+constexpr const char* LEVEL_ENDING = ".lv2";
+
+bool ends_with(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
 
 constexpr int SHADE = 160;
 constexpr int HEADING_SIZE = 18;
@@ -57,6 +65,21 @@ void type_name() {
     if (fresh_key_press(KEY_BACKSPACE, maker.backspace_armed) && !maker.name.empty()) maker.name.pop_back();
 }
 
+// Up and down move the selection, wrapping; a fresh confirm or jump
+// chooses. The screen keeps to itself rather than use the title's menus,
+// which include it.
+void move_selection() {
+    if (fresh_press(latches.down, game.menu_down_armed)) game.menu_selection += 1;
+    if (fresh_press(latches.up, game.menu_up_armed)) game.menu_selection -= 1;
+    if (game.menu_selection > MAKER_ROWS) game.menu_selection = 1;
+    if (game.menu_selection < 1) game.menu_selection = MAKER_ROWS;
+}
+bool chosen() {
+    const bool confirm = fresh_press(latches.confirm, game.menu_confirm_armed);
+    const bool jump = fresh_press(latches.jump, game.menu_jump_armed);
+    return confirm || jump;
+}
+
 void back_to_title() {
     game.menu = MENU_TITLE;
     game.menu_selection = 1;
@@ -72,7 +95,7 @@ void choose_name() {
     }
     maker.problem.clear();
     // A level of the player's by this name is opened; else the looks are next.
-    if (!open_level_for_making(file, problem)) maker.problem = problem;
+    if (level_maker_actions.open && !level_maker_actions.open(file, problem)) maker.problem = problem;
 }
 
 void choose_look(int row) {
@@ -85,13 +108,36 @@ void choose_look(int row) {
     }
     const LevelLook look = LEVEL_LOOKS[row - MAKER_FIRST_LOOK].look;
     // A level of the player's by this name is opened as it is.
-    if (!open_level_for_making(file, problem) || (game.menu == MENU_MAKER && !make_new_level(file, look, problem))) {
+    if (!level_maker_actions.open || !level_maker_actions.make) return;
+    if (!level_maker_actions.open(file, problem) ||
+        (game.menu == MENU_MAKER && !level_maker_actions.make(file, look, problem))) {
         maker.problem = problem;
         return;
     }
 }
 
 }  // namespace
+
+std::string level_file_for_making(const std::string& name, std::string& problem) {
+    problem.clear();
+    if (name.empty()) {
+        problem = "a level needs a name";
+        return "";
+    }
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+        problem = "\"" + printable_utf8(name) + "\" is not a bare file name (no folders)";
+        return "";
+    }
+    const std::string file = ends_with(name, LEVEL_ENDING) ? name : name + LEVEL_ENDING;
+    // The one rule for names from players: no "..", no control characters.
+    const SafePath checked = safe_path(LEVEL_FOLDER, file);
+    if (!checked.ok || file == LEVEL_ENDING) {
+        problem = "the name \"" + printable_utf8(name) + "\" cannot be used: " +
+                  (checked.ok ? std::string("it is only the ending") : checked.reason);
+        return "";
+    }
+    return file;
+}
 
 void open_level_maker(const std::string& file_name) {
     maker.name = file_name;
@@ -112,12 +158,12 @@ void level_maker_step() {
         type_name();
         if (fresh_key_press(KEY_ENTER, maker.enter_armed)) choose_name();
         // Up and down only: the confirm keys are letters that type.
-        move_menu_selection(MENU_MAKER, MAKER_ROWS);
+        move_selection();
         return;
     }
     maker.enter_armed = false;
-    move_menu_selection(MENU_MAKER, MAKER_ROWS);
-    if (!menu_chosen(MENU_MAKER)) return;
+    move_selection();
+    if (!chosen()) return;
     const int row = game.menu_selection;
     if (row == MAKER_BACK) {
         back_to_title();

@@ -5,6 +5,23 @@
 // there yet opens it with the name given, at the looks.
 #include <string>
 
+#include "level/level_looks.h"
+
+// The file name a level to be made is kept under: NAME with ".lv2" added
+// when it has no such ending. Empty, with the reason for the player in
+// `problem`, for a name that is not a bare file name (a folder in it, "..",
+// control characters, too long).
+std::string level_file_for_making(const std::string& name, std::string& problem);
+
+// What choosing on the screen does: opening a level of the player's and
+// making a new one (game/editor_level.h; linked at start-up, since loading
+// a level is above the menus).
+struct LevelMakerActions {
+    bool (*open)(const std::string& file_name, std::string& problem) = nullptr;
+    bool (*make)(const std::string& file_name, LevelLook look, std::string& problem) = nullptr;
+};
+extern LevelMakerActions level_maker_actions;
+
 // Rows top to bottom.
 enum MakerRow : int {
     MAKER_NAME = 1,

@@ -6,7 +6,7 @@
 #include "actors/player_draw.h"
 #include "records/game_status.h"
 #include "game/checkpoints.h"
-#include "game/editor_level.h"
+#include "game/editor_view.h"
 #include "game/editor_testplay.h"
 #include "game/level_flow.h"
 #include "game/menus.h"

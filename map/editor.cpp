@@ -111,8 +111,9 @@ void check_map_in_view() {
         if (const Map* kept = held_map(static_cast<int>(i + 1))) maps[i] = kept;
     if (level.current_map >= 1) maps[static_cast<size_t>(level.current_map - 1)] = &current_map;
     editor.findings.clear();
+    editor.other_findings.clear();
     for (LevelFinding& f : check_level(level, maps))
-        if (f.map == level.current_map && f.has_cell) editor.findings.push_back(std::move(f));
+        (f.map == level.current_map && f.has_cell ? editor.findings : editor.other_findings).push_back(std::move(f));
     editor.checked_revision = editor.history.revision;
     editor.checked_generation = map_generation;
 }
@@ -133,6 +134,10 @@ bool on_editor_bars(int x, int y) {
     if (editor.modes.mode == EDITOR_MODE_OBJECTS) return on_object_row(x, y);
     return false;
 }
+
+size_t problem_count() { return editor.findings.size() + editor.other_findings.size(); }
+
+bool inside(const EditorButton& b, int x, int y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
 
 void save_level() {
     // Only ever a file inside a level folder, whatever named the level.
@@ -210,6 +215,34 @@ void undo_and_redo() {
 
 }  // namespace
 
+std::string save_question_text() {
+    return "The checker finds " + std::to_string(problem_count()) + " problem(s); save anyway? (Y/N)";
+}
+
+namespace {
+
+// While the question is up nothing else of the editor acts.
+void answer_save_question() {
+    const int buttons = mouse_buttons();
+    const bool click = fresh_press((buttons & 1) != 0, editor.modes.click_armed);
+    const int mx = mouse_pos_x(), my = mouse_pos_y();
+    const bool yes = fresh_key_press(KEY_Y, editor.yes_armed) || (click && inside(SAVE_YES_BUTTON, mx, my));
+    const bool no = fresh_key_press(KEY_N, editor.no_armed) ||
+                    (fresh_key_press(KEY_ESC, editor.escape_armed) && !shift_held()) ||
+                    (click && inside(SAVE_NO_BUTTON, mx, my));
+    if (yes) {
+        editor.save_question = false;
+        const size_t problems = problem_count();
+        save_level();
+        editor_say("Saved with " + std::to_string(problems) + " problem(s) the checker finds (red corners)");
+    } else if (no) {
+        editor.save_question = false;
+        editor_say("Not saved: the problems are marked with red corners");
+    }
+}
+
+}  // namespace
+
 void update_editor() {
     // A map entered anew is not the map the steps were made on.
     if (editor.history_generation != map_generation) {
@@ -217,6 +250,10 @@ void update_editor() {
         editor.history_generation = map_generation;
     }
     if (editor.status_ticks > 0 && --editor.status_ticks == 0) editor.status.clear();
+    if (editor.save_question) {
+        answer_save_question();
+        return;
+    }
 
     if (update_mode_switch(editor.modes)) {
         end_step(editor.history);
@@ -264,13 +301,17 @@ void update_editor() {
     if (f4 || control_s) {
         end_step(editor.history);
         check_map_in_view();
-        save_level();
-        // Saved all the same: a level in the making may be unfinished.
-        if (!editor.findings.empty())
-            editor_say("Saved; the checker finds " + std::to_string(editor.findings.size()) +
-                       " problem(s) on this map (red corners)");
+        if (problem_count() == 0) {
+            save_level();
+        } else {
+            // A level in the making may well be unfinished: the author decides.
+            editor.save_question = true;
+            editor.yes_armed = editor.no_armed = editor.escape_armed = false;
+            if (headless_mode) printf("question: %s\n", save_question_text().c_str());
+        }
     }
 }
+
 
 void draw_code_glyph(BITMAP* bmp, int a, int b, int code, int colour) {
     if (!bmp) return;
@@ -467,6 +508,19 @@ std::string mode_status() {
 // The status line sits left of the Boundaries panel, above the label.
 constexpr int STATUS_RIGHT = SCREEN_WIDTH - 52;
 
+// A finding that is not on a cell of the map in view, as the status line tells it.
+std::string other_finding_text(const LevelFinding& f) {
+    if (f.map == 0) return "level: " + f.message;
+    std::string where = "map " + std::to_string(f.map);
+    if (f.has_cell) where += " (" + std::to_string(f.cell_x) + ", " + std::to_string(f.cell_y) + ")";
+    return where + ": " + f.message;
+}
+
+bool over_problem_count(int x, int y) {
+    return x >= STATUS_RIGHT - PROBLEM_COUNT_W && x <= STATUS_RIGHT && y >= STATUS_Y &&
+           y < STATUS_Y + EDITOR_ROWS.status_h;
+}
+
 void draw_status_line(BITMAP* buf) {
     rectfill(buf, 0, STATUS_Y, STATUS_RIGHT, STATUS_Y + EDITOR_ROWS.status_h - 1, makecol(0, 0, 0));
     if (!small_font) return;
@@ -477,9 +531,22 @@ void draw_status_line(BITMAP* buf) {
                 text = "Checker: " + f.message;
                 break;
             }
+    // The level's problem count at the right; over it, the first problem
+    // that has no red corner on this map.
+    const size_t problems = editor.findings.size() + editor.other_findings.size();
+    int text_right = STATUS_RIGHT;
+    if (problems > 0) {
+        text_right = STATUS_RIGHT - PROBLEM_COUNT_W - 2;
+        textprintf_right_ex(buf, small_font, STATUS_RIGHT - 1, STATUS_Y + 1, makecol(255, 64, 64), -1,
+                            "%zu problem%s", problems, problems == 1 ? "" : "s");
+        if (over_problem_count(mouse_pos_x(), mouse_pos_y()))
+            text = editor.other_findings.empty() ? "Checker: the problems are on red-cornered cells of this map"
+                                                 : "Checker: " + other_finding_text(editor.other_findings.front());
+    }
     int cl, ct, cr, cb;
     get_clip_rect(buf, &cl, &ct, &cr, &cb);
-    set_clip_rect(buf, 0, STATUS_Y, STATUS_RIGHT, STATUS_Y + EDITOR_ROWS.status_h - 1);
+    set_clip_rect(buf, 0, STATUS_Y, over_problem_count(mouse_pos_x(), mouse_pos_y()) ? STATUS_RIGHT : text_right,
+                  STATUS_Y + EDITOR_ROWS.status_h - 1);
     textout_ex(buf, small_font, text.c_str(), 2, STATUS_Y + 1, makecol(255, 255, 255), -1);
     set_clip_rect(buf, cl, ct, cr, cb);
 }
@@ -515,6 +582,26 @@ void draw_findings(BITMAP* buf) {
         triangle(buf, a, b, a + 7, b, a, b + 7, red);
         putpixel(buf, a + 2, b + 2, white);
     }
+}
+
+void draw_button(BITMAP* buf, const EditorButton& b, const char* label) {
+    rectfill(buf, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, makecol(40, 40, 90));
+    rect(buf, b.x, b.y, b.x + b.w - 1, b.y + b.h - 1, makecol(160, 160, 255));
+    if (small_font)
+        textout_centre_ex(buf, small_font, label, b.x + b.w / 2, b.y + (b.h - text_height(small_font)) / 2,
+                          makecol(255, 255, 255), -1);
+}
+
+// The question before saving a level with problems, in a box over the map.
+void draw_save_question(BITMAP* buf) {
+    const int x0 = 16, x1 = SCREEN_WIDTH - 16, y0 = 96, y1 = SAVE_YES_BUTTON.y + SAVE_YES_BUTTON.h + 6;
+    rectfill(buf, x0, y0, x1, y1, makecol(0, 0, 40));
+    rect(buf, x0, y0, x1, y1, makecol(255, 64, 64));
+    if (small_font)
+        textout_centre_ex(buf, small_font, save_question_text().c_str(), SCREEN_WIDTH / 2, y0 + 10,
+                          makecol(255, 255, 255), -1);
+    draw_button(buf, SAVE_YES_BUTTON, "Y: save");
+    draw_button(buf, SAVE_NO_BUTTON, "N: edit");
 }
 
 // The Tiles panel, where the Boundaries panel stands: the chosen tile and the layer.
@@ -573,4 +660,5 @@ void draw_editor() {
     draw_modes_bar(buf, editor.modes.mode);
     draw_status_line(buf);
     if (editor.help_shown) draw_help(buf);
+    if (editor.save_question) draw_save_question(buf);
 }

@@ -47,9 +47,30 @@ struct MapEditor {
     // The checker's findings on cells of the map in view, found again after
     // every change (checked_revision: the history's revision they are for).
     std::vector<LevelFinding> findings;
+    // Everything else the checker finds: on other maps, on a whole map or
+    // the whole level. Counted in the status line, told when the mouse is
+    // over the count.
+    std::vector<LevelFinding> other_findings;
     uint64_t checked_revision = UINT64_MAX;
     uint32_t checked_generation = 0;
+    // Saving a level the checker finds problems in asks first: Y saves,
+    // N or ESC keeps editing (a click on the answers too).
+    bool save_question = false;
+    bool yes_armed = true;
+    bool no_armed = true;
+    bool escape_armed = true;
 };
+
+// The question asked before saving a level with problems.
+std::string save_question_text();
+// The answers' buttons in the question's box (screen rectangles).
+struct EditorButton {
+    int x, y, w, h;
+};
+constexpr EditorButton SAVE_YES_BUTTON = {100, 128, 50, 14};
+constexpr EditorButton SAVE_NO_BUTTON = {170, 128, 50, 14};
+// The problem count at the right of the status line.
+constexpr int PROBLEM_COUNT_W = 60;
 
 // Runs the level checker over the level in play and keeps its findings on
 // cells of the map in view.

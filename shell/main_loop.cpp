@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "game/editor_level.h"
+#include "game/level_maker.h"
 #include "game/frame.h"
 #include "records/game_status.h"
 #include "game/level_flow.h"

@@ -54,6 +54,13 @@ class EditorFixture : public testing::Test {
         tick({});
     }
 
+    // F4, and Y when the editor asks first (the checker finds problems in
+    // most of the tests' small levels: no goal, to begin with).
+    void save_with_f4() {
+        press({KEY_F4});
+        if (editor.save_question) press({KEY_Y});
+    }
+
     int idle_x = 160;  // the mouse between clicks: over the middle of the map
     int idle_y = 120;
     bool draw_each_tick = false;

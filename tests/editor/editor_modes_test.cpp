@@ -219,7 +219,7 @@ TEST_F(EditorModesTest, UndoRestoresTheSavedFileByteForByte) {
     for (const TileImage& t : tile_set.tiles) current_map.tile_index.push_back(TileIndexEntry{t.number, "x.bmp"});
     const std::string file = dir + "/levels and maps/undo.lv2";
     auto save = [&] {
-        press({KEY_F4});
+        save_with_f4();
         return read_file_bytes(file);
     };
 

@@ -57,7 +57,7 @@ TEST_F(EditorObjectsTest, EachActionChangesTheSavedFileAndUndoRedoTakeItBackAndF
     game.current_level_name = "objects.lv2";
     const std::string file = dir + "/levels and maps/objects.lv2";
     auto save = [&] {
-        press({KEY_F4});
+        save_with_f4();
         return read_file_bytes(file);
     };
 
@@ -136,9 +136,9 @@ TEST_F(EditorObjectsTest, ADoorToAnotherMapOfTheFileIsNoProblemOneToNoMapIs) {
     game.current_level_name = "two.lv2";
     // Saved with map 2 in play, then map 1: the file holds both.
     level.current_map = 2;
-    press({KEY_F4});
+    save_with_f4();
     level.current_map = 1;
-    press({KEY_F4});
+    save_with_f4();
     clear_map(current_map);  // map 1 entered again
     current_map.width = 30;
     current_map.height = 14;

@@ -119,13 +119,73 @@ TEST_F(EditorTest, F4SavesOncePerPressToTheLevelsOwnFile) {
     editor.selected_code = 17;
     tick({}, 3 * 16 + 2, 4 * 16 + 2, 1);
     tick({KEY_F4});
-    tick({KEY_F4});  // held: saves once
+    tick({KEY_F4});  // held: asks once
+    // The level has no goal: the editor asks first, and Y saves, once however long it is held.
+    ASSERT_TRUE(editor.save_question);
+    EXPECT_TRUE(wait_log.empty());
+    tick({});
+    tick({KEY_Y});
+    tick({KEY_Y});
+    EXPECT_FALSE(editor.save_question);
     EXPECT_EQ(wait_log.size(), 1u);
 
     Map back;
     clear_map(back);
     ASSERT_EQ(read_map(back, "levels and maps/painted.lv2", 1), 0);
     EXPECT_EQ(back.cells[3][4].boundary, 17);
+    executable_path = saved_exe;
+}
+
+// A level the checker finds problems in (here only level-wide ones: no
+// goal) is saved only when the author says so: Y or a click on "Y: save"
+// saves, N, ESC or a click on "N: edit" keeps editing with the file as it was.
+TEST_F(EditorTest, SavingALevelWithProblemsAsksFirst) {
+    const std::string dir = make_temp_dir("editor_ask");
+    ASSERT_EQ(mkdir((dir + "/levels and maps").c_str(), 0755), 0);
+    const std::string saved_exe = executable_path;
+    executable_path = dir + "/pawbrawl";
+    clear_level(level);
+    level.map_count = 1;
+    level.current_map = 1;
+    game.current_level_name = "asked.lv2";
+    const std::string file = dir + "/levels and maps/asked.lv2";
+    const int yes_x = SAVE_YES_BUTTON.x + 4, yes_y = SAVE_YES_BUTTON.y + 4;
+    const int no_x = SAVE_NO_BUTTON.x + 4, no_y = SAVE_NO_BUTTON.y + 4;
+
+    struct Answer {
+        const char* what;
+        std::vector<int> keys;
+        int mx, my, buttons;
+        bool saves;
+    };
+    const Answer answers[] = {
+        {"N", {KEY_N}, idle_x, idle_y, 0, false},
+        {"ESC", {KEY_ESC}, idle_x, idle_y, 0, false},
+        {"a click on N: edit", {}, no_x, no_y, 1, false},
+        {"Y", {KEY_Y}, idle_x, idle_y, 0, true},
+        {"a click on Y: save", {}, yes_x, yes_y, 1, true},
+    };
+    int code = 1;
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.what);
+        unlink(file.c_str());
+        editor.selected_code = code++;
+        tick({}, px(3), py(4), 1);
+        tick({});
+        press({KEY_F4});
+        ASSERT_TRUE(editor.save_question);
+        EXPECT_NE(save_question_text().find("problem(s); save anyway? (Y/N)"), std::string::npos);
+        EXPECT_FALSE(editor.other_findings.empty()) << "no goal is a problem of the whole level";
+        // Nothing else of the editor acts while the question is up.
+        tick({}, px(5), py(5), 1);
+        EXPECT_EQ(current_map.cells[5][5].boundary, 0);
+        tick({});
+        tick(a.keys, a.mx, a.my, a.buttons);
+        tick({});
+        EXPECT_FALSE(editor.save_question);
+        EXPECT_EQ(!read_file_bytes(file).empty(), a.saves);
+        EXPECT_NE(editor.status.find(a.saves ? "Saved with" : "Not saved"), std::string::npos) << editor.status;
+    }
     executable_path = saved_exe;
 }
 
@@ -138,7 +198,7 @@ TEST_F(EditorTest, WithoutAWritableGameFolderF4SavesIntoThePlayersFolderAndSaysW
     clear_level(level);
     level.map_count = 1;
     game.current_level_name = "nowhere.lv2";
-    tick({KEY_F4});
+    save_with_f4();
     ASSERT_FALSE(wait_log.empty());
     const std::string own = dir + "/player/pawbrawl/levels and maps/nowhere.lv2";
     EXPECT_NE(wait_log.back().find("saved. | \"" + own + "\""), std::string::npos) << wait_log.back();
@@ -146,8 +206,7 @@ TEST_F(EditorTest, WithoutAWritableGameFolderF4SavesIntoThePlayersFolderAndSaysW
 
     // Nowhere to write at all: nothing is left behind and the box says so.
     setenv("XDG_DATA_HOME", "/proc/no/such/place", 1);
-    tick({});
-    tick({KEY_F4});
+    save_with_f4();
     EXPECT_NE(wait_log.back().find("unable to save map"), std::string::npos) << wait_log.back();
     setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
     executable_path = saved_exe;

@@ -334,9 +334,16 @@ TEST_F(FlowTest, TheEditorNeverRunsOnTheTitle) {
                             [](const std::string& m) { return m.find("saved") != std::string::npos; }),
               0);
 
-    // In play the same keys paint and save.
+    // In play the same keys paint and save (the level has no goal: the
+    // editor asks first, and Y saves).
     start_playing();
     run_tick();
     EXPECT_EQ(current_map.cells[2][2].boundary, 18);
+    ASSERT_TRUE(editor.save_question);
+    active_frame = ScriptFrame{};
+    run_tick();
+    active_frame.keys[KEY_Y] = true;
+    run_tick();
+    EXPECT_FALSE(editor.save_question);
     EXPECT_NE(read_file_bytes(file), before);
 }
