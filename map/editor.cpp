@@ -431,7 +431,7 @@ constexpr const char* HELP_BOUNDARIES[] = {
 };
 constexpr const char* HELP_TILES[] = {
     "Left button: paint the tile",     "Right button: erase the layer's tile", "CTRL+right button: pick a tile",
-    "L: next layer (1, 2, 3)",         "Keypad + and -: next, previous tile",  "PAGE UP, PAGE DOWN or arrows: scroll",
+    "L: next layer (1, 2, 3)",         "Keypad + and -: next, previous tile",  "PAGE UP, PAGE DOWN: scroll the palette",
 };
 constexpr const char* HELP_OBJECTS[] = {
     "Left button: place, or drag a bear, item,", "  the spawn or an arrival (A) to move it",

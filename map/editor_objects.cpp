@@ -60,9 +60,11 @@ Box item_box(const PowerUp& p) {
 }
 Box player_box(int32_t x, int32_t y) { return {x, y, PLAYER_WIDTH, PLAYER_HEIGHT}; }
 
-// Where a bear or the player stands in a cell: centred, feet on its bottom.
+// Where a bear or the player stands in a cell: centred, its feet on the
+// cell's bottom row of pixels, as the level compiler places them (one lower
+// and the body is in the floor under the cell, where it cannot move).
 int standing_x(int cx, int w) { return cx * CELL + (CELL - w) / 2; }
-int standing_y(int cy, int h) { return (cy + 1) * CELL - h; }
+int standing_y(int cy, int h) { return (cy + 1) * CELL - 1 - h; }
 
 // Does the map in use hold a cell of door `number`?
 bool door_cell_here(int number) {

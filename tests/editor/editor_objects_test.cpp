@@ -106,8 +106,9 @@ TEST_F(EditorObjectsTest, EachActionChangesTheSavedFileAndUndoRedoTakeItBackAndF
     EXPECT_EQ(level.doors[0].number, 2);
     EXPECT_EQ(level.doors[0].type, DOOR_LOCKED);
     EXPECT_EQ(level.doors[0].new_map, 0) << "the arrival was placed on the door's own map";
-    EXPECT_EQ(level.doors[0].spawn_y, 11 * 16 - PLAYER_HEIGHT);
-    EXPECT_EQ(current_map.spawn_y, 11 * 16 - PLAYER_HEIGHT);
+    // Feet on the cell's bottom row of pixels, as the level compiler stands the bear.
+    EXPECT_EQ(level.doors[0].spawn_y, 11 * 16 - 1 - PLAYER_HEIGHT);
+    EXPECT_EQ(current_map.spawn_y, 11 * 16 - 1 - PLAYER_HEIGHT);
     ASSERT_EQ(current_map.ramps.size(), 1u);
     EXPECT_EQ(current_map.ramps[0].bottom_x, 18);
     EXPECT_EQ(current_map.ramps[0].top_y, 7);

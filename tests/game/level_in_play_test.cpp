@@ -116,6 +116,11 @@ TEST_F(LevelInPlayTest, EveryWayALevelStartsRecordsItsFile) {
         active_frame.keys[KEY_F4] = true;
         editor = MapEditor{};
         update_editor();
+        // A level the checker finds problems in: the editor asks first, and Y saves.
+        active_frame = ScriptFrame{};
+        update_editor();
+        active_frame.keys[KEY_Y] = true;
+        update_editor();
         script_active = false;
         active_frame = ScriptFrame{};
         EXPECT_NE(read_file_bytes(level_file(c.file)).find("made with the Pawbrawl map editor"), std::string::npos);

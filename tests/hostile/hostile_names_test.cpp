@@ -63,6 +63,11 @@ TEST(HostileNames, SavingUnderAHostileLevelNameWritesNothing) {
     active_frame = ScriptFrame{};
     active_frame.keys[KEY_F4] = true;
     update_editor();
+    // A level the checker finds problems in: the editor asks first, and Y saves.
+    active_frame = ScriptFrame{};
+    update_editor();
+    active_frame.keys[KEY_Y] = true;
+    update_editor();
     script_active = false;
     active_frame = ScriptFrame{};
     EXPECT_EQ(read_file_bytes(victim), "precious\n");
