@@ -1,7 +1,10 @@
 #include "level/map.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "level/error_box.h"
@@ -434,6 +437,42 @@ void bg_color_parts(const Map& m, int& r, int& g, int& b) {
 
 uint32_t map_generation = 0;
 
+namespace {
+
+// A zeroed block of the grid's size, mapped straight from the system (not
+// through malloc, which may hand back used memory it must then clear): its
+// pages read as zeros and take memory only when first written.
+Cell* zeroed_cells() {
+    void* block = mmap(nullptr, CellGrid::BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<Cell*>(block);
+}
+
+void release_cells(Cell* cells) {
+    if (cells) munmap(static_cast<void*>(cells), CellGrid::BYTES);
+}
+
+}  // namespace
+
+CellGrid::CellGrid() : cells(zeroed_cells()) {}
+
+CellGrid::CellGrid(const CellGrid& other) : cells(zeroed_cells()) {
+    std::memcpy(static_cast<void*>(cells), static_cast<const void*>(other.cells), BYTES);
+}
+
+CellGrid& CellGrid::operator=(const CellGrid& other) {
+    if (this != &other) std::memcpy(static_cast<void*>(cells), static_cast<const void*>(other.cells), BYTES);
+    return *this;
+}
+
+CellGrid::~CellGrid() { release_cells(cells); }
+
+void CellGrid::clear() {
+    Cell* fresh = zeroed_cells();
+    release_cells(cells);
+    cells = fresh;
+}
+
 void load_background_pictures(Map& m, const std::string& level_path) {
     for (Background& b : m.backgrounds) load_background_image(b, level_path);
 }
@@ -445,7 +484,7 @@ void clear_map(Map& m) {
     m.width = MAP_DEFAULT_WIDTH;
     m.height = MAP_DEFAULT_HEIGHT;
     m.time_limit = 99999;
-    std::memset(static_cast<void*>(m.cells), 0, sizeof m.cells);
+    m.cells.clear();
     m.tile_index.clear();
     m.destructible_image = "images/tiles/stone_broken.bmp";
     m.shard_images[0] = "images/tiles/stone_shard_1.bmp";

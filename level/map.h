@@ -4,6 +4,7 @@
 // start and camera settings, camera zones, ramps and parallax backgrounds.
 #include <allegro.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -83,13 +84,50 @@ struct Background {
     float rate = 0.75f;
 };
 
+// One column of a map's cells: column[y].
+struct CellColumn {
+    Cell* top;
+    Cell& operator[](int y) const;
+};
+struct ConstCellColumn {
+    const Cell* top;
+    const Cell& operator[](int y) const;
+};
+
+// A map's cells: cells[x][y] for x below MAP_MAX_WIDTH and y below
+// MAP_MAX_HEIGHT, stored row after row, so a wide, low map (the usual kind)
+// lies in the first few rows. They live in one zeroed block of the largest
+// map's size (1.9 MB) mapped straight from the system: a page of it takes
+// memory only once a cell on it is written, so a map costs its own rows and
+// no more, and clearing swaps in a fresh block instead of writing zeros over
+// all of it. A copy copies every cell.
+struct CellGrid {
+    static constexpr size_t COUNT = static_cast<size_t>(MAP_MAX_WIDTH) * MAP_MAX_HEIGHT;
+    static constexpr size_t BYTES = COUNT * sizeof(Cell);
+
+    CellGrid();
+    CellGrid(const CellGrid& other);
+    CellGrid& operator=(const CellGrid& other);
+    ~CellGrid();
+
+    CellColumn operator[](int x) { return CellColumn{cells + x}; }
+    ConstCellColumn operator[](int x) const { return ConstCellColumn{cells + x}; }
+    // Every cell back to Cell{}.
+    void clear();
+
+    Cell* cells;  // COUNT cells, row after row
+};
+
+inline Cell& CellColumn::operator[](int y) const { return top[static_cast<size_t>(y) * MAP_MAX_WIDTH]; }
+inline const Cell& ConstCellColumn::operator[](int y) const { return top[static_cast<size_t>(y) * MAP_MAX_WIDTH]; }
+
 struct Map {
     std::string title = "Empty Map";
     int32_t width = MAP_DEFAULT_WIDTH;
     int32_t height = MAP_DEFAULT_HEIGHT;
     int32_t time_limit = 99999;
-    // Column after column: cells[x][y]. Only the top-left width x height part is in use.
-    Cell cells[MAP_MAX_WIDTH][MAP_MAX_HEIGHT];
+    // cells[x][y]. Only the top-left width x height part is in use.
+    CellGrid cells;
     std::vector<TileIndexEntry> tile_index;
     std::string destructible_image = "images/tiles/stone_broken.bmp";
     std::string shard_images[3] = {"images/tiles/stone_shard_1.bmp", "images/tiles/stone_shard_2.bmp",

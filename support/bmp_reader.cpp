@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -21,8 +22,6 @@ constexpr uint32_t INFO_HEADER_BYTES = 40;
 constexpr uint32_t PIXELS_AT = FILE_HEADER_BYTES + INFO_HEADER_BYTES;
 constexpr uint32_t PLAIN_BITS = 24;
 constexpr uint32_t NO_COMPRESSION = 0;
-// Larger files are left to Allegro's loader (and the check's limits).
-constexpr uint64_t MOST_BYTES_READ_WHOLE = 64u << 20;
 
 bool ends_with_bmp(const std::string& path) {
     if (path.size() < 4) return false;
@@ -37,40 +36,80 @@ bool loads_at_16_bits() { return get_color_depth() == 16 && (get_color_conversio
 
 }  // namespace
 
-BITMAP* picture_from_plain_bmp(const uint8_t* data, size_t size) {
-    if (!data || size < PIXELS_AT || data[0] != 'B' || data[1] != 'M' || !loads_at_16_bits()) return nullptr;
-    const uint8_t* info = data + FILE_HEADER_BYTES;
-    const int32_t width = static_cast<int32_t>(le32(info + 4));
-    const int32_t height = static_cast<int32_t>(le32(info + 8));
-    if (le32(data + 10) != PIXELS_AT || le32(info) != INFO_HEADER_BYTES || le16(info + 14) != PLAIN_BITS ||
+namespace {
+
+// Width, height and row length of a plain 24-bit BMP from its first
+// PIXELS_AT bytes, when `file_size` bytes hold all its rows; false for any
+// other kind.
+bool plain_layout(const uint8_t* head, uint64_t file_size, int32_t& width, int32_t& height, size_t& stride) {
+    if (head[0] != 'B' || head[1] != 'M') return false;
+    const uint8_t* info = head + FILE_HEADER_BYTES;
+    width = static_cast<int32_t>(le32(info + 4));
+    height = static_cast<int32_t>(le32(info + 8));
+    if (le32(head + 10) != PIXELS_AT || le32(info) != INFO_HEADER_BYTES || le16(info + 14) != PLAIN_BITS ||
         le32(info + 16) != NO_COMPRESSION || width <= 0 || height <= 0)
+        return false;
+    stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    return file_size >= PIXELS_AT && stride * static_cast<uint64_t>(height) <= file_size - PIXELS_AT;
+}
+
+// File rows first to last (the picture's bottom row first) into `picture`.
+void convert_rows(const uint8_t* in, size_t stride, int first_file_row, int rows, BITMAP* picture) {
+    for (int r = 0; r < rows; ++r, in += stride) {
+        uint16_t* out = reinterpret_cast<uint16_t*>(picture->line[picture->h - 1 - (first_file_row + r)]);
+        const uint8_t* p = in;
+        for (int x = 0; x < picture->w; ++x, p += 3)
+            out[x] = static_cast<uint16_t>(((p[2] >> 3) << _rgb_r_shift_16) | ((p[1] >> 2) << _rgb_g_shift_16) |
+                                           ((p[0] >> 3) << _rgb_b_shift_16));
+    }
+}
+
+// The rows are read this many bytes at a time at most (at least one row),
+// so a picture costs its own memory and a small buffer, never a copy of the file.
+constexpr size_t READ_BYTES = 32 * 1024;
+
+BITMAP* read_plain_bmp(FILE* f) {
+    struct stat st;
+    uint8_t head[PIXELS_AT];
+    int32_t width = 0, height = 0;
+    size_t stride = 0;
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || std::fread(head, 1, PIXELS_AT, f) != PIXELS_AT ||
+        !plain_layout(head, static_cast<uint64_t>(st.st_size), width, height, stride))
         return nullptr;
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    if (stride * static_cast<size_t>(height) > size - PIXELS_AT) return nullptr;
     BITMAP* picture = create_bitmap_ex(16, width, height);
     if (!picture) return nullptr;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* in = data + PIXELS_AT + stride * static_cast<size_t>(height - 1 - y);
-        uint16_t* out = reinterpret_cast<uint16_t*>(picture->line[y]);
-        for (int32_t x = 0; x < width; ++x, in += 3)
-            out[x] = static_cast<uint16_t>(((in[2] >> 3) << _rgb_r_shift_16) | ((in[1] >> 2) << _rgb_g_shift_16) |
-                                           ((in[0] >> 3) << _rgb_b_shift_16));
+    const int rows_a_read = static_cast<int>(stride >= READ_BYTES ? 1 : READ_BYTES / stride);
+    std::vector<uint8_t> rows(stride * static_cast<size_t>(std::min(rows_a_read, height)));
+    for (int done = 0; done < height;) {
+        const int n = std::min(rows_a_read, height - done);
+        if (std::fread(rows.data(), stride, static_cast<size_t>(n), f) != static_cast<size_t>(n)) {
+            destroy_bitmap(picture);
+            return nullptr;
+        }
+        convert_rows(rows.data(), stride, done, n, picture);
+        done += n;
     }
+    return picture;
+}
+
+}  // namespace
+
+BITMAP* picture_from_plain_bmp(const uint8_t* data, size_t size) {
+    int32_t width = 0, height = 0;
+    size_t stride = 0;
+    if (!data || size < PIXELS_AT || !loads_at_16_bits() || !plain_layout(data, size, width, height, stride))
+        return nullptr;
+    BITMAP* picture = create_bitmap_ex(16, width, height);
+    if (picture) convert_rows(data + PIXELS_AT, stride, 0, height, picture);
     return picture;
 }
 
 BITMAP* load_picture(const std::string& path) {
     if (ends_with_bmp(path) && loads_at_16_bits()) {
         if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            struct stat st;
-            std::vector<uint8_t> bytes;
-            if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-                static_cast<uint64_t>(st.st_size) <= MOST_BYTES_READ_WHOLE) {
-                bytes.resize(static_cast<size_t>(st.st_size));
-                bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-            }
+            BITMAP* picture = read_plain_bmp(f);
             std::fclose(f);
-            if (BITMAP* picture = picture_from_plain_bmp(bytes.data(), bytes.size())) return picture;
+            if (picture) return picture;
         }
     }
     return load_bitmap(path.c_str(), nullptr);

@@ -1,10 +1,11 @@
 #pragma once
 // Pictures read as load_bitmap reads them, with the common case done in one
 // pass: a plain 24-bit BMP (bottom-up rows, no compression, pixels right
-// after the headers), loaded at a 16-bit colour depth, is read whole and each
-// pixel converted straight to the 16-bit value Allegro's loader and blit
-// would give it, without that loader's byte-at-a-time reading and its
-// 24-bit copy of the picture. Every other file goes to load_bitmap.
+// after the headers), loaded at a 16-bit colour depth, is read a few rows at
+// a time and each pixel converted straight to the 16-bit value Allegro's
+// loader and blit would give it, without that loader's byte-at-a-time
+// reading and its 24-bit copy of the picture. Every other file goes to
+// load_bitmap.
 #include <allegro.h>
 
 #include <cstddef>

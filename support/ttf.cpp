@@ -31,15 +31,19 @@ void free_entry(GlyphCacheEntry& e) {
     e = GlyphCacheEntry{};
 }
 
-void empty_glyphs(GlyphCacheEntry* glyphs, int count) {
-    if (!glyphs) return;
-    for (int i = 0; i < count; i++) free_entry(glyphs[i]);
+// Only the glyphs rendered are read and emptied: the untouched rest of a
+// large face's array stays unmapped.
+void empty_glyphs(TtfSizeCache& slot) {
+    if (slot.glyphs)
+        for (unsigned i : slot.filled) free_entry(slot.glyphs[i]);
+    slot.filled.clear();
 }
 
 // Makes slot `i` the current size.
 void choose_size_slot(TtfFont* typeface, int i) {
     TtfSizeCache& slot = typeface->sizes[i];
     typeface->cache = slot.glyphs;
+    typeface->cache_slot = i;
     typeface->size_uses[i] = ++typeface->size_clock;
 }
 
@@ -56,9 +60,11 @@ int free_size_slot(TtfFont* typeface) {
     }
     TtfSizeCache& slot = typeface->sizes[best];
     if (slot.glyphs)
-        empty_glyphs(slot.glyphs, typeface->glyph_count);
+        empty_glyphs(slot);
     else
-        slot.glyphs = new GlyphCacheEntry[typeface->glyph_count > 0 ? typeface->glyph_count : 1];
+        slot.glyphs = static_cast<GlyphCacheEntry*>(
+            std::calloc(static_cast<size_t>(typeface->glyph_count > 0 ? typeface->glyph_count : 1),
+                        sizeof(GlyphCacheEntry)));
     slot.size = 0;
     return best;
 }
@@ -129,6 +135,7 @@ GlyphCacheEntry& prepare_glyph(TtfFont* typeface, unsigned character) {
     if (typeface->pixel_size > 0 && face->size && face->size->metrics.y_ppem != typeface->pixel_size)
         FT_Set_Pixel_Sizes(face, 0, typeface->pixel_size);
     e.cached = true;
+    typeface->sizes[typeface->cache_slot].filled.push_back(index);
     e.mono_present = false;
     e.grey_present = false;
     FT_Glyph glyph = nullptr;
@@ -351,8 +358,8 @@ TtfFont* ttf_load_font_from_memory(const void* data, size_t size) {
 void ttf_destroy_font(TtfFont* typeface) {
     if (!typeface) return;
     for (TtfSizeCache& slot : typeface->sizes) {
-        empty_glyphs(slot.glyphs, typeface->glyph_count);
-        delete[] slot.glyphs;
+        empty_glyphs(slot);
+        std::free(slot.glyphs);
     }
     if (typeface->face) FT_Done_Face(typeface->face);
     delete[] typeface->fixed_sizes;
@@ -449,7 +456,7 @@ const GlyphCacheEntry& ttf_glyph(TtfFont* typeface, unsigned character) {
 
 void ttf_forget_glyphs(TtfFont* typeface) {
     if (!typeface) return;
-    for (TtfSizeCache& slot : typeface->sizes) empty_glyphs(slot.glyphs, typeface->glyph_count);
+    for (TtfSizeCache& slot : typeface->sizes) empty_glyphs(slot);
 }
 
 #define TTF_PRINT(name, aa, align)                                                                 \

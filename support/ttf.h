@@ -8,18 +8,21 @@ typedef struct FT_FaceRec_* FT_Face;
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// One glyph at the font's current size; all zero until first used.
+// One glyph at the font's current size; all zero until first used (a plain
+// record with no initialisers, so a size's glyphs can be one zeroed
+// allocation whose pages are only touched for the glyphs drawn).
 struct GlyphCacheEntry {
-    bool cached = false;
-    int mono_width = 0, mono_rows = 0, mono_left = 0, mono_top = 0;
-    bool mono_present = false;
-    unsigned char* mono_pixels = nullptr;  // one byte per pixel, non-zero = set
-    int grey_width = 0, grey_rows = 0, grey_left = 0, grey_top = 0;
-    bool grey_present = false;
-    unsigned char* grey_pixels = nullptr;  // coverage 0 to 255 per pixel
-    int advance_x = 0;
-    int advance_y = 0;
+    bool cached;
+    int mono_width, mono_rows, mono_left, mono_top;
+    bool mono_present;
+    unsigned char* mono_pixels;  // one byte per pixel, non-zero = set
+    int grey_width, grey_rows, grey_left, grey_top;
+    bool grey_present;
+    unsigned char* grey_pixels;  // coverage 0 to 255 per pixel
+    int advance_x;
+    int advance_y;
 };
 
 // The glyphs rendered at one line height, kept so that going back to a size
@@ -29,7 +32,8 @@ struct TtfSizeCache {
     int size = 0;        // line height; 0 = slot unused
     int pixel_size = 0;  // FreeType pixel size chosen for it
     int ascent = 0;
-    GlyphCacheEntry* glyphs = nullptr;  // one per glyph of the face
+    GlyphCacheEntry* glyphs = nullptr;  // one per glyph of the face, zeroed
+    std::vector<unsigned> filled;       // the glyphs rendered, to empty them without reading the rest
 };
 // How many line heights a font keeps rendered glyphs for; the least recently
 // chosen one makes room for a new height.
@@ -45,6 +49,7 @@ struct TtfFont {
     size_t memory_size = 0;
     int spacing = 0;                   // extra pixels after every advancing glyph, 0 to 4096
     GlyphCacheEntry* cache = nullptr;  // the current size's glyphs, one per glyph of the face
+    int cache_slot = 0;                // the slot of sizes[] they belong to
     int glyph_count = 0;
     TtfSizeCache sizes[TTF_CACHED_SIZES];
     unsigned size_uses[TTF_CACHED_SIZES] = {};  // when each slot was last chosen

@@ -19,6 +19,7 @@ constexpr size_t RIFF_HEADER_BYTES = 12;
 constexpr size_t CHUNK_HEADER_BYTES = 8;
 // Allegro keeps 16-bit sound unsigned: the sign bit flipped.
 constexpr uint16_t SIGN_FLIP = 0x8000;
+constexpr size_t KEPT_BUFFER_BYTES = 256 * 1024;
 
 }  // namespace
 
@@ -54,8 +55,11 @@ SAMPLE* sample_from_wav(const uint8_t* data, size_t size) {
 }
 
 SAMPLE* read_wav_sample(const std::string& path, std::string& problem) {
-    std::vector<uint8_t> bytes;
+    // One buffer serves the catalogue's many short sounds in turn; a long
+    // one (a music track) gives its memory back at once.
+    static std::vector<uint8_t> bytes;
     problem = wav_file_bytes(path, bytes);
-    if (!problem.empty() || bytes.empty()) return nullptr;
-    return sample_from_wav(bytes.data(), bytes.size());
+    SAMPLE* sample = problem.empty() && !bytes.empty() ? sample_from_wav(bytes.data(), bytes.size()) : nullptr;
+    if (bytes.capacity() > KEPT_BUFFER_BYTES) std::vector<uint8_t>().swap(bytes);
+    return sample;
 }

@@ -65,7 +65,7 @@ struct EditorState {
     EditorMode mode = EDITOR_MODE_BOUNDARIES;
     static EditorState now() {
         EditorState s;
-        std::memcpy(static_cast<void*>(s.cells.get()), static_cast<const void*>(current_map.cells), sizeof current_map.cells);
+        std::memcpy(static_cast<void*>(s.cells.get()), static_cast<const void*>(current_map.cells.cells), CellGrid::BYTES);
         s.undo_depth = editor.history.done.size();
         s.view_x = ::view_x;
         s.view_y = ::view_y;
