@@ -1,21 +1,12 @@
-// One whole frame of a busy level (HUD, bears, items, effects), one logic
-// tick, and the whole program's headless start-up, all headless. Each has a
-// baseline measured in the same run: a bare full-screen clear and blit and
-// the frame drawn through Allegro's own sprite drawing for the frame, an
-// empty call for the tick, and starting /bin/true and a bare Allegro
-// program for the start-up (all started the same way, straight from this
-// process, and timed by the child's own processor time, with its peak
-// memory).
+// One whole frame of a busy level (HUD, bears, items, effects) and one
+// logic tick, headless. Each has a baseline measured in the same run: a bare
+// full-screen clear and blit and the frame drawn through Allegro's own
+// sprite drawing for the frame, an empty call for the tick. The program's
+// start-up is measured by bench_startup.
 #include "game/frame.h"
 
 #include <allegro.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -282,81 +273,6 @@ void BM_TickBusyLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_TickBusyLevel)->Unit(benchmark::kMicrosecond);
 
-// Starts `argv` as a child with its output thrown away and waits for it;
-// the child's own processor time (user + system) is the iteration's time,
-// and its peak memory is kept. No shell in between: only the program itself
-// is measured.
-void run_program(benchmark::State& state, const std::vector<std::string>& args, long& peak_kb) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    int status = 0;
-    struct rusage usage {};
-    if (posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
-        wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        state.SkipWithError(("could not run " + args[0]).c_str());
-    posix_spawn_file_actions_destroy(&quiet);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
-    peak_kb = std::max(peak_kb, usage.ru_maxrss);
-}
-
-void run_program_repeatedly(benchmark::State& state, const std::vector<std::string>& args) {
-    long peak_kb = 0;
-    for (auto _ : state) run_program(state, args, peak_kb);
-    state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
-}
-
-std::string this_program;
-constexpr const char* BARE_ALLEGRO_START = "--bare-allegro-start";
-
-// The least a headless Allegro program does: Allegro started with no
-// display, 16-bit colour, one frame buffer, and out.
-int bare_allegro_start() {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(16);
-    BITMAP* frame = create_bitmap(SCREEN_WIDTH, SCREEN_HEIGHT);
-    clear_bitmap(frame);
-    destroy_bitmap(frame);
-    return 0;
-}
-
-void BM_Baseline_ProcessStart(benchmark::State& state) { run_program_repeatedly(state, {"/bin/true"}); }
-BENCHMARK(BM_Baseline_ProcessStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
-void BM_Baseline_BareAllegroStart(benchmark::State& state) {
-    run_program_repeatedly(state, {this_program, BARE_ALLEGRO_START});
-}
-BENCHMARK(BM_Baseline_BareAllegroStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
-// The whole program headless: start-up, the catalogue, the title level, one
-// tick, then shutdown. Its settings stay out of the player's home.
-void BM_StartupHeadlessOneTick(benchmark::State& state) {
-    const std::string scratch = "/tmp/pawbrawl_bench_startup";
-    mkdir(scratch.c_str(), 0700);
-    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
-    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
-    const std::string game = std::string(PAWBRAWL_GAME_DIR) + "/pawbrawl";
-    run_program_repeatedly(state, {game, "--headless", "--ticks", "1"});
-}
-BENCHMARK(BM_StartupHeadlessOneTick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == BARE_ALLEGRO_START) return bare_allegro_start();
-    this_program = "/proc/self/exe";
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n > 0) this_program.assign(path, static_cast<size_t>(n));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -43,3 +43,13 @@ bool write_file_bytes(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
+
+void put_le16(std::string& bytes, uint32_t v) {
+    bytes += static_cast<char>(v & 0xff);
+    bytes += static_cast<char>((v >> 8) & 0xff);
+}
+
+void put_le32(std::string& bytes, uint32_t v) {
+    put_le16(bytes, v & 0xffff);
+    put_le16(bytes, v >> 16);
+}

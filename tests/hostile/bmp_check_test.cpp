@@ -17,15 +17,6 @@
 
 namespace {
 
-void put16(std::string& b, uint32_t v) {
-    b += static_cast<char>(v & 0xff);
-    b += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& b, uint32_t v) {
-    put16(b, v & 0xffff);
-    put16(b, v >> 16);
-}
-
 struct Header {
     int32_t width = 2;
     int32_t height = 2;
@@ -38,18 +29,18 @@ struct Header {
 
 std::string bmp(const Header& h) {
     std::string info;
-    put32(info, h.info_size);
+    put_le32(info, h.info_size);
     if (h.info_size == 12) {
-        put16(info, static_cast<uint32_t>(h.width));
-        put16(info, static_cast<uint32_t>(h.height));
-        put16(info, 1);
-        put16(info, h.bits);
+        put_le16(info, static_cast<uint32_t>(h.width));
+        put_le16(info, static_cast<uint32_t>(h.height));
+        put_le16(info, 1);
+        put_le16(info, h.bits);
     } else {
-        put32(info, static_cast<uint32_t>(h.width));
-        put32(info, static_cast<uint32_t>(h.height));
-        put16(info, 1);
-        put16(info, h.bits);
-        put32(info, h.compression);
+        put_le32(info, static_cast<uint32_t>(h.width));
+        put_le32(info, static_cast<uint32_t>(h.height));
+        put_le16(info, 1);
+        put_le16(info, h.bits);
+        put_le32(info, h.compression);
         while (info.size() < h.info_size && info.size() < 124) info += '\0';
         if (h.compression == 3) info += std::string(12, '\xff');  // the three colour masks
     }
@@ -57,9 +48,9 @@ std::string bmp(const Header& h) {
     int64_t row = ((int64_t(h.width) * h.bits + 31) / 32) * 4;
     int64_t pixels = h.pixels >= 0 ? h.pixels : row * h.height;
     std::string out = "BM";
-    put32(out, static_cast<uint32_t>(offset + pixels));
-    put32(out, 0);
-    put32(out, offset);
+    put_le32(out, static_cast<uint32_t>(offset + pixels));
+    put_le32(out, 0);
+    put_le32(out, offset);
     out += info;
     while (out.size() < offset) out += '\0';
     out += std::string(static_cast<size_t>(pixels), '\x40');
@@ -69,7 +60,7 @@ std::string bmp(const Header& h) {
 // The file with its pixel data offset replaced.
 std::string with_offset(std::string file, uint32_t offset) {
     std::string field;
-    put32(field, offset);
+    put_le32(field, offset);
     file.replace(10, 4, field);
     return file;
 }

@@ -18,15 +18,6 @@
 
 namespace {
 
-void put16(std::string& b, uint32_t v) {
-    b += static_cast<char>(v & 0xff);
-    b += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& b, uint32_t v) {
-    put16(b, v & 0xffff);
-    put16(b, v >> 16);
-}
-
 struct Wav {
     uint32_t format = 1, channels = 1, rate = 22050, bits = 16;
     uint32_t fmt_length = 16;
@@ -37,21 +28,21 @@ struct Wav {
 
 std::string wav(const Wav& w) {
     std::string fmt = "fmt ";
-    put32(fmt, w.fmt_length);
+    put_le32(fmt, w.fmt_length);
     std::string body;
-    put16(body, w.format);
-    put16(body, w.channels);
-    put32(body, w.rate);
-    put32(body, w.rate * w.channels * w.bits / 8);
-    put16(body, w.channels * w.bits / 8);
-    put16(body, w.bits);
+    put_le16(body, w.format);
+    put_le16(body, w.channels);
+    put_le32(body, w.rate);
+    put_le32(body, w.rate * w.channels * w.bits / 8);
+    put_le16(body, w.channels * w.bits / 8);
+    put_le16(body, w.bits);
     body.resize(w.fmt_length < 16 ? w.fmt_length : w.fmt_length, '\0');
     fmt += body;
     std::string data = "data";
-    put32(data, w.data_claim >= 0 ? static_cast<uint32_t>(w.data_claim) : w.data_bytes);
+    put_le32(data, w.data_claim >= 0 ? static_cast<uint32_t>(w.data_claim) : w.data_bytes);
     data += std::string(w.data_bytes, '\x10');
     std::string out = "RIFF";
-    put32(out, static_cast<uint32_t>(4 + fmt.size() + data.size()));
+    put_le32(out, static_cast<uint32_t>(4 + fmt.size() + data.size()));
     out += "WAVE";
     out += w.format_first ? fmt + data : data + fmt;
     return out;

@@ -16,35 +16,26 @@
 
 namespace {
 
-void put16(std::string& b, uint32_t v) {
-    b += static_cast<char>(v & 0xff);
-    b += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& b, uint32_t v) {
-    put16(b, v & 0xffff);
-    put16(b, v >> 16);
-}
-
 using Colour = std::function<uint32_t(int x, int y)>;  // 0xRRGGBB
 
 // A 24-bit BMP as a paint program writes it.
 std::string bmp(int w, int h, const Colour& colour, int32_t stored_height = 0) {
     const uint32_t stride = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;
     std::string out = "BM";
-    put32(out, 54 + stride * static_cast<uint32_t>(h));
-    put32(out, 0);
-    put32(out, 54);
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(w));
-    put32(out, static_cast<uint32_t>(stored_height ? stored_height : h));
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, stride * static_cast<uint32_t>(h));
-    put32(out, 2834);
-    put32(out, 2834);
-    put32(out, 0);
-    put32(out, 0);
+    put_le32(out, 54 + stride * static_cast<uint32_t>(h));
+    put_le32(out, 0);
+    put_le32(out, 54);
+    put_le32(out, 40);
+    put_le32(out, static_cast<uint32_t>(w));
+    put_le32(out, static_cast<uint32_t>(stored_height ? stored_height : h));
+    put_le16(out, 1);
+    put_le16(out, 24);
+    put_le32(out, 0);
+    put_le32(out, stride * static_cast<uint32_t>(h));
+    put_le32(out, 2834);
+    put_le32(out, 2834);
+    put_le32(out, 0);
+    put_le32(out, 0);
     for (int y = h - 1; y >= 0; --y) {
         std::string row;
         for (int x = 0; x < w; ++x) {

@@ -17,18 +17,9 @@
 
 namespace {
 
-void put16(std::string& b, uint32_t v) {
-    b += static_cast<char>(v & 0xff);
-    b += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& b, uint32_t v) {
-    put16(b, v & 0xffff);
-    put16(b, v >> 16);
-}
-
 std::string chunk(const char* name, const std::string& body) {
     std::string out = name;
-    put32(out, static_cast<uint32_t>(body.size()));
+    put_le32(out, static_cast<uint32_t>(body.size()));
     return out + body;
 }
 
@@ -36,12 +27,12 @@ std::string chunk(const char* name, const std::string& body) {
 // information before the data and one after it.
 std::string wav(uint32_t channels, uint32_t bits, uint32_t rate, uint32_t frames, bool extra_chunks) {
     std::string fmt;
-    put16(fmt, 1);
-    put16(fmt, channels);
-    put32(fmt, rate);
-    put32(fmt, rate * channels * bits / 8);
-    put16(fmt, channels * bits / 8);
-    put16(fmt, bits);
+    put_le16(fmt, 1);
+    put_le16(fmt, channels);
+    put_le32(fmt, rate);
+    put_le32(fmt, rate * channels * bits / 8);
+    put_le16(fmt, channels * bits / 8);
+    put_le16(fmt, bits);
     std::string data;
     const uint32_t bytes = frames * channels * bits / 8;
     for (uint32_t i = 0; i < bytes; ++i) data += static_cast<char>((i * 37 + (i >> 3) * 11) & 0xff);
