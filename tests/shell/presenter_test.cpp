@@ -105,11 +105,8 @@ TEST(Presenter, OnlyChangedRowsAreSentAgain) {
     EXPECT_EQ(_getpixel16(previous, 17, 101), 0x0841) << "the copy follows the frame";
     destroy_bitmap(target);
     destroy_bitmap(previous);
+    destroy_bitmap(frame);
 }
-
-}  // namespace
-
-namespace {
 
 int differing_pixels(BITMAP* a, BITMAP* b) {
     int wrong = 0;
