@@ -30,33 +30,7 @@ press Return        # the look chooser: meadow
 sleep 1
 [ -f "$level" ] || fail "ENTER did not make the level"
 
-corner() { for _ in 1 2 3; do xdotool mousemove_relative -- -2000 -2000; sleep 0.1; done; }
-click_at() {
-  corner
-  xdotool mousemove_relative "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.3
-}
-
-press t             # Tiles: the first picture of the palette is chosen
-sleep 0.3
-click_at 40 60
-press g             # Objects: a yellow bear
-sleep 0.3
-click_at 104 60
-
-corner
-xdotool mousemove_relative 150 100
-sleep 0.3
-press F5            # test play from the mouse
-sleep 1.5
-press Right
-sleep 0.5
-press Escape        # back to the editor
-sleep 0.5
+paint_place_and_test_play
 
 press F4
 sleep 0.5
