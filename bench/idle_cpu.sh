@@ -5,14 +5,17 @@
 # 1920x1080x24 virtual desktop (a 4x window). Scrolling play is the first
 # level played by its solution script in the window at real speed, so the
 # bear keeps walking and the camera keeps moving; the other phases are
-# reached with real key presses. The baseline, measured in the same run, is
-# the X server alone with no game. User and system time of both processes
-# come from /proc/PID/stat.
-#   bench/idle_cpu.sh build/game/pawbrawl [seconds]
+# reached with real key presses. The baselines, measured in the same run:
+# the X server alone with no game, and bench_idle_floor (the least an Allegro
+# 4 game does in the same window: idle with its timers and input, and
+# sending a whole window of new pixels 60 times a second, as scrolling must).
+# User and system time of both processes come from /proc/PID/stat.
+#   bench/idle_cpu.sh build/game/pawbrawl [seconds] [build/bench/bench_idle_floor]
 # Not a test: the figures depend on the machine; run it on an idle one.
 set -u
 game=$(realpath "${1:-build/game/pawbrawl}")
 seconds=${2:-10}
+floor=$(realpath "${3:-$(dirname "$game")/../bench/bench_idle_floor}" 2>/dev/null || true)
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/pawbrawl_idle_XXXXXX)
 x_screen=1920x1080x24
@@ -42,6 +45,19 @@ stop_game() {
 }
 
 measure "X server alone"
+
+floor_window() { xdotool search --name "idle floor" >/dev/null 2>&1; }
+if [ -x "$floor" ]; then
+  for mode in idle scroll; do
+    start_game "$floor" "$mode"
+    wait_for 100 floor_window || fail "no window for the Allegro floor"
+    sleep 1
+    measure "Allegro $mode"
+    stop_game
+  done
+else
+  echo "(no bench_idle_floor at $floor: the Allegro baselines are left out)"
+fi
 
 start_game "$game"
 wait_for 100 game_window || fail "no window"

@@ -7,12 +7,16 @@
 #include <cstring>
 
 #include "shell/device_calls.h"
+#include "shell/frame_pacing.h"
 #include "shell/platform.h"
 #include "shell/presenter.h"
 #include "shell/window_icon.h"
 
 #if defined(PAWBRAWL_HAVE_X11)
 #include <xalleg.h>
+#endif
+#if defined(PAWBRAWL_HAVE_XF86VIDMODE)
+#include <X11/extensions/xf86vmode.h>
 #endif
 
 DisplayState display;
@@ -77,6 +81,30 @@ bool open_window(int scale) {
     return false;
 }
 
+// The display's refreshes a second: Allegro's figure for the mode it set,
+// else the X server's current video mode, else 0 (unknown).
+int display_refresh_rate() {
+    int rate = get_refresh_rate();
+    if (rate > 0) return rate;
+#if defined(PAWBRAWL_HAVE_XF86VIDMODE)
+    if (_xwin.display) {
+        XLOCK();
+        int event_base = 0, error_base = 0, dot_clock = 0;
+        XF86VidModeModeLine line{};
+        if (XF86VidModeQueryExtension(_xwin.display, &event_base, &error_base) &&
+            XF86VidModeGetModeLine(_xwin.display, _xwin.screen, &dot_clock, &line) && line.htotal > 0 &&
+            line.vtotal > 0) {
+            // The dot clock is in kHz.
+            rate = static_cast<int>((dot_clock * 1000LL + line.htotal * line.vtotal / 2) /
+                                    (static_cast<long long>(line.htotal) * line.vtotal));
+        }
+        if (line.privsize > 0 && line.c_private) XFree(line.c_private);
+        XUNLOCK();
+    }
+#endif
+    return rate > 0 ? rate : 0;
+}
+
 // After any mode was set: the game's own depth, the window's title, and
 // black where the picture does not reach.
 void settle_new_mode() {
@@ -88,6 +116,7 @@ void settle_new_mode() {
     // makecol, create_bitmap and load_bitmap follow this, not the screen.
     set_color_depth(FRAME_DEPTH);
     frame_on_screen_valid = false;
+    set_display_rate(frame_pacing, display.open ? display_refresh_rate() : 0);
     if (!display.open) return;
     set_window_title(WINDOW_TITLE);
     set_window_icons();
@@ -96,6 +125,39 @@ void settle_new_mode() {
     // the mode removes earlier callbacks, so they are set again each time.
     set_display_switch_mode(SWITCH_BACKGROUND);
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
+}
+
+#if defined(PAWBRAWL_HAVE_X11)
+// Allegro's X window sends a line to the X server each time the next line of
+// the screen is written, so a 4x window took 960 requests a frame. The
+// presenter writes the screen's memory directly instead, and each changed
+// area goes to the server in one request, through the same redraw Allegro
+// uses when the window is uncovered.
+void show_window_area(int x, int y, int w, int h) {
+    XLOCK();
+    _xwin_window_redrawer(x, y, w, h);
+    XUNLOCK();
+}
+#endif
+
+// The hook for the presenter when the screen is an X window whose memory
+// the game may write, else nullptr (Allegro's own line-by-line path).
+ShownArea window_area_hook() {
+#if defined(PAWBRAWL_HAVE_X11)
+    if (_xwin.display && _xwin.window && _xwin_window_redrawer && !_xwin.in_dga_mode && is_linear_bitmap(screen) &&
+        !is_planar_bitmap(screen))
+        return show_window_area;
+#endif
+    return nullptr;
+}
+
+// The areas told to the server go out now, not at Allegro's next look.
+void send_window_areas() {
+#if defined(PAWBRAWL_HAVE_X11)
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
+#endif
 }
 
 int real_screen_mouse(int axis) {
@@ -287,13 +349,17 @@ void apply_display_settings() {
 void present_on_display(BITMAP* frame) {
     if (!display.open || !screen || !frame) return;
     if (!frame_on_screen) frame_on_screen = create_bitmap_ex(16, frame->w, frame->h);
+    const ShownArea shown = window_area_hook();
+    int drawn = 0;
     if (!frame_on_screen_valid || !frame_on_screen) {
-        present_scaled(frame, screen, display.scale, display.x, display.y);
+        present_scaled(frame, screen, display.scale, display.x, display.y, shown);
         if (frame_on_screen) blit(frame, frame_on_screen, 0, 0, 0, 0, frame->w, frame->h);
         frame_on_screen_valid = frame_on_screen != nullptr;
-        return;
+        drawn = frame->h;
+    } else {
+        drawn = present_changes(frame, frame_on_screen, screen, display.scale, display.x, display.y, shown);
     }
-    present_changes(frame, frame_on_screen, screen, display.scale, display.x, display.y);
+    if (drawn > 0 && shown) send_window_areas();
 }
 
 void close_display() {

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -28,6 +27,7 @@
 #include "level/level_source.h"
 #include "level/world.h"
 #include "shell/display.h"
+#include "shell/frame_pacing.h"
 #include "shell/input.h"
 #include "shell/platform.h"
 #include "shell/script.h"
@@ -49,17 +49,10 @@ namespace {
 
 constexpr int SKY_RED = 212, SKY_GREEN = 242, SKY_BLUE = 250;
 
-// A pass with nothing new to show sleeps in steps of this many milliseconds
-// until the timer brings the next tick, and never longer than a few ticks
-// in all (a timer that stopped must not freeze the game).
-constexpr int REST_STEP_MS = 1;
+// A pass with nothing new to show sleeps until the timer brings the next
+// tick, and never longer than a few ticks in all (a timer that stopped must
+// not freeze the game).
 constexpr int MAX_REST_MS = 30;
-// The timer brings a tick every tick_period_ms() (longer at a slower game
-// speed): most of the wait after a tick is one sleep ending REST_MARGIN_MS
-// before the next is due, so the loop wakes a couple of times a tick instead
-// of every millisecond.
-constexpr int REST_MARGIN_MS = 2;
-std::chrono::steady_clock::time_point last_tick_taken;
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_START_UP_FAILED = 1;
@@ -73,34 +66,9 @@ std::string real_path_of(const std::string& path) {
 
 }  // namespace
 
-bool take_pending_tick() {
-    if (logic_ticks.exchange(0) == 0) return false;
-    last_tick_taken = std::chrono::steady_clock::now();
-    return true;
-}
+bool take_pending_tick() { return logic_ticks.exchange(0) != 0; }
 
-void rest_until_tick_due() {
-    const bool allegro_rest = real_system_running();
-    auto sleep_ms = [allegro_rest](int ms) {
-        if (allegro_rest)
-            rest(static_cast<unsigned>(ms));
-        else
-            usleep(static_cast<useconds_t>(ms) * 1000);
-    };
-    int waited = 0;
-    const auto since =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - last_tick_taken)
-            .count();
-    const int ahead = tick_period_ms() - REST_MARGIN_MS - static_cast<int>(since);
-    if (ahead > 0 && logic_ticks.load() == 0 && !stop_requested_from_outside()) {
-        sleep_ms(ahead);
-        waited = ahead;
-    }
-    for (; waited < MAX_REST_MS && logic_ticks.load() == 0; waited += REST_STEP_MS) {
-        if (stop_requested_from_outside()) return;
-        sleep_ms(REST_STEP_MS);
-    }
-}
+void rest_until_tick_due() { sleep_until_tick(MAX_REST_MS); }
 
 void present_frame() {
     if (page_flipping && page_a && page_b) draw_buffer = (draw_buffer == page_b) ? page_a : page_b;
@@ -113,7 +81,11 @@ void present_frame() {
     if (frame_function != draw_frame) clear_to_color(draw_buffer, makecol(SKY_RED, SKY_GREEN, SKY_BLUE));
     if (frame_function) frame_function();
     if (after_frame_function) after_frame_function();
-    present_draw_buffer();
+    // The frame is composed every tick, so whatever is drawn over it next
+    // (a prompt, a screenshot) starts from the latest picture; it goes to a
+    // window no more often than the display refreshes.
+    const bool paced = !page_flipping && !headless_mode && display.open;
+    if (!paced || take_frame_turn(frame_pacing, installed_logic_rate())) present_draw_buffer();
 }
 
 bool frame_wanted(int32_t tick) {

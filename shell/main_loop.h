@@ -49,8 +49,7 @@ struct RunControl {
 };
 extern RunControl run_control;
 
-// Sleeps (Allegro's rest) until the timer has a tick pending, at most a
-// few ticks' time.
+// Sleeps until the timer has a tick pending, at most a few ticks' time.
 void rest_until_tick_due();
 
 // One pass: at most one tick (then the latches are cleared), then input,

@@ -122,28 +122,55 @@ uint32_t converted_colour(int colour16, int depth) {
 
 namespace {
 
-int present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);
+int present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y, ShownArea shown);
+
+// The first and last pixel (in 0..count-1) where two rows differ; false when
+// they are the same.
+bool changed_span(const uint16_t* a, const uint16_t* b, int count, int* first, int* last) {
+    // Most rows are unchanged, and memcmp says so fastest.
+    if (std::memcmp(a, b, static_cast<size_t>(count) * sizeof *a) == 0) return false;
+    int i = 0;
+    while (a[i] == b[i]) ++i;
+    int j = count - 1;
+    while (a[j] == b[j]) --j;
+    *first = i;
+    *last = j;
+    return true;
+}
 
 }  // namespace
 
-void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y) {
-    present_rows(frame, nullptr, target, scale, x, y);
+void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y, ShownArea shown) {
+    present_rows(frame, nullptr, target, scale, x, y, shown);
 }
 
-int present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
+int present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y, ShownArea shown) {
     if (previous && frame &&
         (previous->w != frame->w || previous->h != frame->h || bitmap_color_depth(previous) != FRAME_DEPTH))
         previous = nullptr;
-    return present_rows(frame, previous, target, scale, x, y);
+    return present_rows(frame, previous, target, scale, x, y, shown);
 }
 
 namespace {
 
-int present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y) {
+// A run of neighbouring changed rows and the columns changed in any of them,
+// in frame pixels: what one `shown` call tells the display about.
+struct Band {
+    int first_row = -1, last_row = -1, first_col = 0, last_col = 0;
+};
+
+void tell_band(const Band& band, ShownArea shown, int scale, int x, int y) {
+    if (!shown || band.first_row < 0) return;
+    shown(x + band.first_col * scale, y + band.first_row * scale, (band.last_col - band.first_col + 1) * scale,
+          (band.last_row - band.first_row + 1) * scale);
+}
+
+int present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y, ShownArea shown) {
     if (!frame || !target || scale < 1) return 0;
     const int depth = bitmap_color_depth(target);
     if (bitmap_color_depth(frame) != FRAME_DEPTH || (depth != 16 && depth != 24 && depth != 32)) {
         stretch_blit(frame, target, 0, 0, frame->w, frame->h, x, y, frame->w * scale, frame->h * scale);
+        if (shown) shown(x, y, frame->w * scale, frame->h * scale);
         return frame->h;
     }
     // Whole frame pixels only: a block cut by the target's edge is left out.
@@ -155,48 +182,69 @@ int present_rows(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int
     if (cols <= first_col || rows <= first_row) return 0;
 
     const int bytes_per_pixel = depth == 16 ? 2 : depth == 24 ? 3 : 4;
-    const int width = cols - first_col;
-    const size_t row_bytes = static_cast<size_t>(width) * scale * bytes_per_pixel;
-    const int left = x + first_col * scale;
     const size_t frame_row_bytes = static_cast<size_t>(frame->w) * 2;
     const uint32_t* lut = nullptr;
     static std::vector<uint8_t> row;
     int drawn = 0;
+    Band band;
     for (int fy = first_row; fy < rows; ++fy) {
+        // The columns to draw: the whole picture, or those that changed.
+        int from = first_col, to = cols - 1;
+        const uint16_t* in = reinterpret_cast<const uint16_t*>(frame->line[fy]);
         if (previous) {
-            if (std::memcmp(previous->line[fy], frame->line[fy], frame_row_bytes) == 0) continue;
-            std::memcpy(previous->line[fy], frame->line[fy], frame_row_bytes);
+            uint16_t* before = reinterpret_cast<uint16_t*>(previous->line[fy]);
+            int first = 0, last = 0;
+            const bool changed = changed_span(in, before, frame->w, &first, &last);
+            if (changed) std::memcpy(before, in, frame_row_bytes);
+            // A change outside what the target shows is kept, not drawn.
+            if (!changed || last < first_col || first >= cols) continue;
+            from = first > first_col ? first : first_col;
+            to = last < cols - 1 ? last : cols - 1;
         }
         // The target is acquired, and the colour table looked up, at the
-        // first row that is drawn.
+        // first row that is drawn. With a `shown` hook the lines are written
+        // straight into the target's memory and the hook tells the display
+        // once for each band, not once for every line.
         if (drawn++ == 0) {
             lut = table_for(depth);
-            if (row.size() < row_bytes + 16) row.resize(row_bytes + 16);
-            acquire_bitmap(target);
+            if (row.size() < static_cast<size_t>(cols) * scale * bytes_per_pixel + 16)
+                row.resize(static_cast<size_t>(cols) * scale * bytes_per_pixel + 16);
+            if (!shown) acquire_bitmap(target);
         }
-        const uint16_t* in = reinterpret_cast<const uint16_t*>(frame->line[fy]) + first_col;
+        const int width = to - from + 1;
         switch (depth) {
             case 32:
-                widen_row_32(in, width, scale, lut, reinterpret_cast<uint32_t*>(row.data()));
+                widen_row_32(in + from, width, scale, lut, reinterpret_cast<uint32_t*>(row.data()));
                 break;
             case 24:
-                widen_row_24(in, width, scale, lut, row.data());
+                widen_row_24(in + from, width, scale, lut, row.data());
                 break;
             default:
-                widen_row_16(in, width, scale, lut, reinterpret_cast<uint16_t*>(row.data()));
+                widen_row_16(in + from, width, scale, lut, reinterpret_cast<uint16_t*>(row.data()));
                 break;
         }
+        const size_t row_bytes = static_cast<size_t>(width) * scale * bytes_per_pixel;
+        const size_t left_bytes = static_cast<size_t>(x + from * scale) * bytes_per_pixel;
         for (int k = 0; k < scale; ++k) {
-            uintptr_t line = bmp_write_line(target, y + fy * scale + k);
-            std::memcpy(reinterpret_cast<uint8_t*>(line) + static_cast<size_t>(left) * bytes_per_pixel, row.data(),
-                        row_bytes);
+            const int line_y = y + fy * scale + k;
+            uint8_t* line = shown ? target->line[line_y]
+                                  : reinterpret_cast<uint8_t*>(bmp_write_line(target, line_y));
+            std::memcpy(line + left_bytes, row.data(), row_bytes);
+        }
+        if (band.first_row >= 0 && band.last_row == fy - 1) {
+            band.last_row = fy;
+            if (from < band.first_col) band.first_col = from;
+            if (to > band.last_col) band.last_col = to;
+        } else {
+            tell_band(band, shown, scale, x, y);
+            band = Band{fy, fy, from, to};
         }
     }
-    if (drawn > 0) {
+    tell_band(band, shown, scale, x, y);
+    if (drawn > 0 && !shown) {
         bmp_unwrite_line(target);
         release_bitmap(target);
     }
     return drawn;
 }
-
 }  // namespace

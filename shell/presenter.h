@@ -11,16 +11,25 @@
 // 24 or 32), as Allegro converts colours between depths.
 uint32_t converted_colour(int colour16, int depth);
 
+// Told of each rectangle of the target that was drawn (in target pixels):
+// a window sends just those to the display. With such a hook the target's
+// lines are written straight into its memory, without Allegro's per-line
+// bank switching; without one (nullptr) they go through bmp_write_line.
+using ShownArea = void (*)(int x, int y, int w, int h);
+
 // Draws `frame` (16 bit) onto `target` with its top-left corner at (x, y),
 // each pixel scale x scale. What would fall outside the target is left out;
 // nothing outside the picture's own rectangle is touched. A frame that is not
 // 16 bit, or a target of another depth than 16, 24 or 32, falls back to
 // Allegro's stretch_blit.
-void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y);
+void present_scaled(BITMAP* frame, BITMAP* target, int scale, int x, int y, ShownArea shown = nullptr);
 
-// As present_scaled, but only the frame rows that differ from `previous` (a
-// 16-bit copy of the frame presented last, same size) are drawn, and
-// `previous` is brought up to date. Returns the number of frame rows drawn:
-// an unchanged frame costs one comparison per row and touches the target not
-// at all (it is not even acquired, so a window is sent nothing).
-int present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y);
+// As present_scaled, but only what differs from `previous` (a 16-bit copy of
+// the frame presented last, same size) is drawn: in each changed row the
+// pixels from its first to its last change. `previous` is brought up to
+// date. Returns the number of frame rows drawn: an unchanged frame costs one
+// comparison per row and touches the target not at all (it is not even
+// acquired, so a window is sent nothing). `shown` hears of one rectangle for
+// each run of neighbouring changed rows.
+int present_changes(BITMAP* frame, BITMAP* previous, BITMAP* target, int scale, int x, int y,
+                    ShownArea shown = nullptr);

@@ -1,9 +1,18 @@
 // The logic and clock timers and the game speed they run at.
 #include "shell/timers.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <ctime>
+
 #include "shell/assists.h"
 #include "shell/device_calls.h"
 #include "shell/platform.h"
+#include "shell/stop_requests.h"
 
 namespace {
 
@@ -12,7 +21,16 @@ constexpr int MS_PER_SECOND = 1000;
 long logic_units = 0;
 long clock_units = 0;
 
-void logic_timer_handler() { logic_ticks.fetch_add(1, std::memory_order_relaxed); }
+// The main loop sleeps on the tick counter's own word (a futex): the handler
+// counts and wakes it in one go.
+static_assert(sizeof(logic_ticks) == sizeof(int) && std::atomic<int32_t>::is_always_lock_free,
+              "the tick counter must be a plain word the kernel can wait on");
+int* tick_word() { return reinterpret_cast<int*>(&logic_ticks); }
+
+void logic_timer_handler() {
+    logic_ticks.fetch_add(1, std::memory_order_relaxed);
+    syscall(SYS_futex, tick_word(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
 void clock_timer_handler() { clock_ticks.fetch_add(1, std::memory_order_relaxed); }
 
 int percent_in_range(int percent) { return valid_game_speed(percent); }
@@ -58,6 +76,21 @@ int tick_period_ms() {
 void apply_game_speed() {
     if (logic_units <= 0) return;
     install_game_timers(active_assists().game_speed, nullptr);
+}
+
+void sleep_until_tick(int max_ms) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(max_ms);
+    while (logic_ticks.load() == 0 && !stop_requested_from_outside()) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return;
+        struct timespec timeout;
+        timeout.tv_sec = static_cast<time_t>(left / 1000000000);
+        timeout.tv_nsec = static_cast<long>(left % 1000000000);
+        // Returns at once when a tick came in since the load above (the word
+        // is no longer 0), on the timer's wake, on a signal, or at the timeout.
+        syscall(SYS_futex, tick_word(), FUTEX_WAIT_PRIVATE, 0, &timeout, nullptr, 0);
+    }
 }
 
 void forget_game_timers() { logic_units = clock_units = 0; }

@@ -35,5 +35,11 @@ int tick_period_ms();
 // installed. Called when the speed changes.
 void apply_game_speed();
 
+// Sleeps until the logic timer has a tick pending, a stop is asked for from
+// outside, or `max_ms` went by (a timer that stopped must not freeze the
+// game). The timer wakes the sleeper as it counts, so the wait between two
+// ticks is one sleep, not a poll every millisecond.
+void sleep_until_tick(int max_ms);
+
 // Forgets the installed rate (shutdown removes the timers with Allegro).
 void forget_game_timers();

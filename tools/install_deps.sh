@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils x11-apps
   desktop-file-utils appstream dpkg-dev lintian
-  libpng-dev
+  libpng-dev libx11-dev libxxf86vm-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/platform.h"
 
@@ -90,7 +91,14 @@ TEST(Presenter, ATargetTooSmallGetsTheWholeBlocksThatFitAndNoMore) {
     destroy_bitmap(frame);
 }
 
-TEST(Presenter, OnlyChangedRowsAreSentAgain) {
+int differing_pixels(BITMAP* a, BITMAP* b) {
+    int wrong = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) wrong += getpixel(a, x, y) != getpixel(b, x, y);
+    return wrong;
+}
+
+TEST(Presenter, OnlyChangedPixelsAreSentAgain) {
     BITMAP* frame = every_colour_frame();
     BITMAP* previous = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
     blit(frame, previous, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -98,21 +106,67 @@ TEST(Presenter, OnlyChangedRowsAreSentAgain) {
     const int sentinel = makecol_depth(32, 1, 2, 3);
     clear_to_color(target, sentinel);
     _putpixel16(frame, 17, 101, 0x0841);  // one pixel of row 101 changes
-    present_changes(frame, previous, target, 2, 0, 0);
+    EXPECT_EQ(present_changes(frame, previous, target, 2, 0, 0), 1);
     EXPECT_EQ(getpixel(target, 0, 0), sentinel) << "an unchanged row is left alone";
-    EXPECT_EQ(static_cast<uint32_t>(getpixel(target, 35, 203)), converted_colour(0x0841, 32));
-    EXPECT_EQ(static_cast<uint32_t>(getpixel(target, 0, 202)), converted_colour(_getpixel16(frame, 0, 101), 32));
+    EXPECT_EQ(getpixel(target, 0, 202), sentinel) << "so is the unchanged part of a changed row";
+    for (int dy : {0, 1})
+        for (int dx : {0, 1})
+            EXPECT_EQ(static_cast<uint32_t>(getpixel(target, 34 + dx, 202 + dy)), converted_colour(0x0841, 32));
+    EXPECT_EQ(getpixel(target, 36, 202), sentinel);
     EXPECT_EQ(_getpixel16(previous, 17, 101), 0x0841) << "the copy follows the frame";
     destroy_bitmap(target);
     destroy_bitmap(previous);
     destroy_bitmap(frame);
 }
 
-int differing_pixels(BITMAP* a, BITMAP* b) {
-    int wrong = 0;
-    for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x) wrong += getpixel(a, x, y) != getpixel(b, x, y);
-    return wrong;
+// A window hears of one rectangle for each run of neighbouring changed rows,
+// spanning the columns changed in any of them, in its own pixels; together
+// they cover every pixel drawn.
+struct Area {
+    int x, y, w, h;
+    bool operator==(const Area&) const = default;
+};
+std::vector<Area> areas_shown;
+void record_area(int x, int y, int w, int h) { areas_shown.push_back({x, y, w, h}); }
+
+TEST(Presenter, AWindowHearsOfEachChangedAreaOnce) {
+    BITMAP* frame = every_colour_frame();
+    BITMAP* previous = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+    blit(frame, previous, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    const int scale = 4, ox = 5, oy = 3;
+    BITMAP* ours = create_bitmap_ex(32, SCREEN_WIDTH * scale + 2 * ox, SCREEN_HEIGHT * scale + 2 * oy);
+    BITMAP* full = create_bitmap_ex(32, ours->w, ours->h);
+    present_scaled(frame, ours, scale, ox, oy);
+    // A bear-sized change over rows 10..13 (wider in row 12), one pixel in
+    // row 15, and the last pixel of the last row.
+    for (int y = 10; y <= 13; ++y)
+        for (int x = 40; x <= 47; ++x) _putpixel16(frame, x, y, 0x1111 + y);
+    _putpixel16(frame, 60, 12, 0x2222);
+    _putpixel16(frame, 3, 15, 0x3333);
+    _putpixel16(frame, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, 0x4444);
+    areas_shown.clear();
+    EXPECT_EQ(present_changes(frame, previous, ours, scale, ox, oy, record_area), 6);
+    const std::vector<Area> expected = {
+        {ox + 40 * scale, oy + 10 * scale, 21 * scale, 4 * scale},
+        {ox + 3 * scale, oy + 15 * scale, scale, scale},
+        {ox + (SCREEN_WIDTH - 1) * scale, oy + (SCREEN_HEIGHT - 1) * scale, scale, scale},
+    };
+    EXPECT_EQ(areas_shown, expected);
+    present_scaled(frame, full, scale, ox, oy);
+    EXPECT_EQ(differing_pixels(ours, full), 0) << "written straight into the target's lines";
+
+    // A first, full present is one area: the whole picture.
+    areas_shown.clear();
+    present_scaled(frame, ours, scale, ox, oy, record_area);
+    ASSERT_EQ(areas_shown.size(), 1u);
+    EXPECT_EQ(areas_shown[0], (Area{ox, oy, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale}));
+    areas_shown.clear();
+    EXPECT_EQ(present_changes(frame, previous, ours, scale, ox, oy, record_area), 0);
+    EXPECT_TRUE(areas_shown.empty());
+    destroy_bitmap(full);
+    destroy_bitmap(ours);
+    destroy_bitmap(previous);
+    destroy_bitmap(frame);
 }
 
 // Frames presented one after another by their changes leave the target just

@@ -1,5 +1,10 @@
 // The game speed reaches the timers: read through the timer seam, never by
 // timing anything.
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "shell/assists.h"
 #include "shell/timers.h"
 #include "tests/shell/shell_fixture.h"
@@ -102,4 +107,27 @@ TEST_F(TimersTest, ATimerThatCannotBeInstalledStopsStartUpWithItsMessage) {
         EXPECT_FALSE(install_timers());
         EXPECT_TRUE(quit_requested);
     }
+}
+
+// The loop sleeps on the tick counter: the logic timer's handler wakes it,
+// so it never sleeps on to its time limit. (Without the wake this sleep
+// would last the whole minute.)
+TEST_F(TimersTest, TheLogicTimerWakesALoopSleepingForItsTick) {
+    ASSERT_TRUE(install_game_timers(100, nullptr));
+    void (*logic_handler)() = installs[0].handler;
+    logic_ticks = 0;
+    std::thread timer([logic_handler] {
+        usleep(20000);
+        logic_handler();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    sleep_until_tick(60000);
+    const auto slept = std::chrono::steady_clock::now() - started;
+    timer.join();
+    EXPECT_EQ(logic_ticks.exchange(0), 1);
+    EXPECT_LT(slept, std::chrono::seconds(30));
+
+    // With no timer at all the sleep ends at its limit.
+    sleep_until_tick(5);
+    EXPECT_EQ(logic_ticks.load(), 0);
 }
