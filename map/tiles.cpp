@@ -196,7 +196,12 @@ void build_switch_graphics(const std::string& switch_path) {
 }
 
 void build_lookup() {
-    tile_set.picture_slot.assign(65536, -1);
+    // As long as the largest tile number, not all 65536: a look sets a few
+    // hundred numbers, and the table is built at every map change.
+    int largest = 0;
+    for (const TileImage& t : tile_set.tiles)
+        if (t.number > largest && t.number < 65536) largest = t.number;
+    tile_set.picture_slot.assign(static_cast<size_t>(largest) + 1, -1);
     // Walk backwards so the first entry carrying a number wins.
     for (int i = static_cast<int>(tile_set.tiles.size()) - 1; i >= 0; --i) {
         int number = tile_set.tiles[i].number;
@@ -314,7 +319,7 @@ void free_tile_set() {
 }
 
 BITMAP* tile_picture(uint16_t code) {
-    if (tile_set.picture_slot.empty()) return datafile_bitmap;
+    if (code >= tile_set.picture_slot.size()) return datafile_bitmap;
     int slot = tile_set.picture_slot[code];
     return slot >= 0 ? tile_set.tiles[slot].image : datafile_bitmap;
 }

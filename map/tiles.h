@@ -83,11 +83,12 @@ struct TileSet {
     BITMAP* destructible = nullptr;
     std::array<BITMAP*, 3> shards{};
     std::array<SwitchGraphics, SWITCH_GRAPHICS_COUNT> switches{};
-    // For every 16-bit tile number, the position in `tiles` of the first index
-    // entry carrying it, or -1 when no entry does (the missing-tile picture is
-    // drawn then). Built with the list; saves the map drawing a search of the
+    // For every tile number up to the largest the index carries, the position
+    // in `tiles` of the first index entry carrying it, or -1 when no entry
+    // does; the missing-tile picture is drawn for -1 and for any number past
+    // the end. Built with the list; saves the map drawing a search of the
     // index per cell.
-    std::vector<int> picture_slot;  // 65536 entries
+    std::vector<int> picture_slot;  // by tile number, up to the largest; -1 = none
 };
 
 extern TileSet tile_set;

@@ -55,12 +55,16 @@ bool plain_layout(const uint8_t* head, uint64_t file_size, int32_t& width, int32
 
 // File rows first to last (the picture's bottom row first) into `picture`.
 void convert_rows(const uint8_t* in, size_t stride, int first_file_row, int rows, BITMAP* picture) {
+    // The shifts are read once: as globals they could change under every
+    // store to the picture, and the compiler would read them again per pixel.
+    const int r_shift = _rgb_r_shift_16, g_shift = _rgb_g_shift_16, b_shift = _rgb_b_shift_16;
+    const int width = picture->w;
     for (int r = 0; r < rows; ++r, in += stride) {
         uint16_t* out = reinterpret_cast<uint16_t*>(picture->line[picture->h - 1 - (first_file_row + r)]);
         const uint8_t* p = in;
-        for (int x = 0; x < picture->w; ++x, p += 3)
-            out[x] = static_cast<uint16_t>(((p[2] >> 3) << _rgb_r_shift_16) | ((p[1] >> 2) << _rgb_g_shift_16) |
-                                           ((p[0] >> 3) << _rgb_b_shift_16));
+        for (int x = 0; x < width; ++x, p += 3)
+            out[x] =
+                static_cast<uint16_t>(((p[2] >> 3) << r_shift) | ((p[1] >> 2) << g_shift) | ((p[0] >> 3) << b_shift));
     }
 }
 

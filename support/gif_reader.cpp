@@ -336,15 +336,30 @@ GifFile* parse_gif(const uint8_t* bytes, size_t size) {
     return gif.release();
 }
 
-// Whole contents of an open packfile (until its end).
-bool slurp(PACKFILE* f, std::vector<uint8_t>& bytes) {
-    constexpr long kChunk = 1 << 16;
+// Whole contents of an open packfile (until its end). The buffer grows by
+// doubling and is never zero-filled first: a picture of a few kilobytes
+// costs its own bytes, not a cleared 64 KB.
+struct Slurped {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+
+bool slurp(PACKFILE* f, Slurped& out) {
+    constexpr size_t kFirstChunk = 1 << 16;
+    size_t capacity = kFirstChunk;
+    out.bytes.reset(new uint8_t[capacity]);
+    out.size = 0;
     for (;;) {
-        const size_t had = bytes.size();
-        bytes.resize(had + kChunk);
-        const long got = pack_fread(bytes.data() + had, kChunk, f);
-        bytes.resize(had + (got > 0 ? got : 0));
-        if (got < kChunk) break;
+        if (out.size == capacity) {
+            std::unique_ptr<uint8_t[]> larger(new uint8_t[capacity * 2]);
+            std::memcpy(larger.get(), out.bytes.get(), out.size);
+            out.bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const long want = static_cast<long>(capacity - out.size);
+        const long got = pack_fread(out.bytes.get() + out.size, want, f);
+        if (got > 0) out.size += static_cast<size_t>(got);
+        if (got < want) break;
     }
     return pack_ferror(f) == 0;
 }
@@ -352,9 +367,9 @@ bool slurp(PACKFILE* f, std::vector<uint8_t>& bytes) {
 // Datafile objects are read from a chunk that the datafile reader closes
 // itself, so this one reads to the chunk's end and leaves it open.
 void* read_gif_object(PACKFILE* f, long) {
-    std::vector<uint8_t> bytes;
-    if (!slurp(f, bytes)) return nullptr;
-    return parse_gif(bytes.data(), bytes.size());
+    Slurped whole;
+    if (!slurp(f, whole)) return nullptr;
+    return parse_gif(whole.bytes.get(), whole.size);
 }
 
 inline void fill_palette(const GifPalette& table, RGB* pal) {
@@ -426,11 +441,11 @@ GifFile* read_gif_memory(const void* data, size_t size) {
 
 GifFile* read_gif(PACKFILE* f) {
     if (!f) return nullptr;
-    std::vector<uint8_t> bytes;
-    const bool ok = slurp(f, bytes);
+    Slurped whole;
+    const bool ok = slurp(f, whole);
     pack_fclose(f);
     if (!ok) return nullptr;
-    return parse_gif(bytes.data(), bytes.size());
+    return parse_gif(whole.bytes.get(), whole.size);
 }
 
 void free_gif(void* data) {

@@ -2,6 +2,7 @@
 // before the one data chunk says how to copy it.
 #include "support/wav_reader.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -45,8 +46,13 @@ SAMPLE* sample_from_wav(const uint8_t* data, size_t size) {
             if (bits == 8) {
                 std::memcpy(sample->data, body, values);
             } else {
+                // Little-endian signed values become Allegro's unsigned ones:
+                // copied whole, then the sign bit of each flipped.
                 uint16_t* out = static_cast<uint16_t*>(sample->data);
-                for (size_t i = 0; i < values; ++i) out[i] = static_cast<uint16_t>(le16(body + 2 * i) ^ SIGN_FLIP);
+                std::memcpy(out, body, values * sizeof *out);
+                if constexpr (std::endian::native == std::endian::big)
+                    for (size_t i = 0; i < values; ++i) out[i] = static_cast<uint16_t>(le16(body + 2 * i));
+                for (size_t i = 0; i < values; ++i) out[i] = static_cast<uint16_t>(out[i] ^ SIGN_FLIP);
             }
             return sample;
         }

@@ -139,6 +139,8 @@ TEST(TileSetBuild, MissingTileFilesShowTheErrorBoxAndTheMissingPicture) {
     EXPECT_NE(tile_picture(6), missing_picture);  // the first entry with a number wins
     EXPECT_EQ(getpixel(tile_picture(6), 3, 3), rgb(10, 200, 30));
     EXPECT_EQ(tile_picture(7), missing_picture);  // not in the index
+    EXPECT_EQ(tile_picture(0), missing_picture);
+    EXPECT_EQ(tile_picture(65535), missing_picture);  // far past the largest number
     // The block pictures are not there either: each is named in a box.
     EXPECT_TRUE(log_has("images/tiles/stone_broken.bmp"));
     EXPECT_TRUE(log_has("images/tiles/stone_shard_3.bmp"));
