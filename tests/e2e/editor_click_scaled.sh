@@ -11,18 +11,7 @@ work=$(mktemp -d /tmp/pawbrawl_e2e_XXXXXX)
 x_screen=1920x1080x24
 source "$(dirname "$0")/x_session.bash"
 
-# Play a copy, so saving never touches the build's own level files.
-cp -r "$(dirname "$game")" "$work/game"
-level="$work/game/levels and maps/level_1.lv2"
-cp "$level" "$work/level_before.lv2"
-
-start_game "$work/game/pawbrawl" --level level_1.lv2
-wait_for 150 game_window || fail "no game window appeared"
-sleep 1
-press a             # ends the start-up wait
-sleep 3             # the intro countdown runs out
-press F2
-sleep 0.5
+open_editor_on_level_1_copy
 for _ in 1 2 3; do press KP_Add; sleep 0.2; done   # selected code 0 -> 3
 
 id=$(xdotool search --class pawbrawl | head -1)

@@ -11,26 +11,14 @@ game=$(readlink -f "$game")
 work=$(mktemp -d /tmp/pawbrawl_e2e_XXXXXX)
 source "$(dirname "$0")/x_session.bash"
 
-# Play a copy, so saving never touches the build's own level files.
-cp -r "$(dirname "$game")" "$work/game"
-level="$work/game/levels and maps/level_1.lv2"
-cp "$level" "$work/level_before.lv2"
-
-start_game "$work/game/pawbrawl" --level level_1.lv2
-wait_for 150 game_window || fail "no game window appeared"
-sleep 1
-press a             # ends the start-up wait
-sleep 3             # the intro countdown runs out
-
-press F2
-sleep 0.5
+open_editor_on_level_1_copy
 for _ in 1 2 3; do press KP_Add; sleep 0.2; done   # selected code 0 -> 3
 
 # Allegro reads the X pointer as relative motion and warps it back to the
 # window's centre, so the drag is made of relative moves: first into the
 # top-left corner, where the game's mouse position stops at (0, 0), then
 # down a little and along to the right with the button held.
-for _ in 1 2 3; do xdotool mousemove_relative -- -2000 -2000; sleep 0.1; done
+corner
 xdotool mousemove_relative 24 80
 sleep 0.3
 xdotool mousedown 1

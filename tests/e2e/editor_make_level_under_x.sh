@@ -41,28 +41,6 @@ sleep 0.5
 press Shift_L Escape
 wait_game_end 100 || fail "Shift+ESC did not end the game"
 
-python3 - "$reference" "$level" <<'PY' || fail "the saved level does not hold the edits"
-import re, sys
-
-def grid(text, name):
-    block = text.split("[map 1]", 1)[1]
-    width = int(re.search(r"width: *(-?\d+)", block).group(1))
-    height = int(re.search(r"height: *(-?\d+)", block).group(1))
-    return [int(v) for v in block.split(name, 1)[1].split()[: width * height]]
-
-def bears(text):
-    part = text.split("[enemies]", 1)[1].split("[power_ups]", 1)[0]
-    return [l for l in part.splitlines() if "bear" in l]
-
-before = open(sys.argv[1], encoding="latin-1").read()
-after = open(sys.argv[2], encoding="latin-1").read()
-tiles = [i for i, (a, b) in enumerate(zip(grid(before, "[layer1]"), grid(after, "[layer1]"))) if a != b]
-print("layer 1 cells changed: %d; bears %d -> %d" % (len(tiles), len(bears(before)), len(bears(after))))
-if len(tiles) != 1:
-    sys.exit("expected one painted tile")
-if len(bears(after)) != 1 or "yellow bear" not in bears(after)[0]:
-    sys.exit("expected one bear, a yellow one")
-if grid(before, "[boundrys]") != grid(after, "[boundrys]"):
-    sys.exit("the boundaries changed")
-PY
+python3 "$(dirname "$0")/level_cells.py" "$reference" "$level" ||
+  fail "the saved level does not hold the edits"
 echo "PASS"

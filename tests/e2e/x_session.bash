@@ -107,6 +107,23 @@ click_at() {
   sleep 0.3
 }
 
+# Plays a copy of the game ($game), so saving never touches the build's own
+# level files, on level 1 past the start-up wait and the intro, and opens the
+# editor (F2). Sets $level to the copy's level file and keeps the level as it
+# was in $work/level_before.lv2.
+open_editor_on_level_1_copy() {
+  cp -r "$(dirname "$game")" "$work/game"
+  level="$work/game/levels and maps/level_1.lv2"
+  cp "$level" "$work/level_before.lv2"
+  start_game "$work/game/pawbrawl" --level level_1.lv2
+  wait_for 150 game_window || fail "no game window appeared"
+  sleep 1
+  press a             # ends the start-up wait
+  sleep 3             # the intro countdown runs out
+  press F2
+  sleep 0.5
+}
+
 # In the open editor: paints the palette's first tile, places a yellow bear,
 # test-plays from the middle of the screen a moment and returns to the editor.
 paint_place_and_test_play() {
