@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/frame_pacing.h"
 #include "shell/stop_requests.h"
 #include "tests/common/test_support.h"
 #include "tests/shell/shell_fixture.h"
@@ -65,6 +66,36 @@ TEST_F(LoopTest, APassRunsAtMostOneTickAndOnlyATickPresents) {
     BITMAP* shown = visible_surface();
     EXPECT_EQ(getpixel(shown, 5, 5), makecol(255, 255, 0));
     EXPECT_EQ(getpixel(shown, 100, 100), makecol(212, 242, 250));  // sky colour under the frame
+}
+
+void numbered_frame() {
+    ++frames_drawn;
+    _putpixel16(draw_buffer, 5, 5, frames_drawn);
+}
+
+// In a window every tick's frame is composed, and as many a second are sent
+// as the display refreshes: at 60 Hz, three of every five ticks.
+TEST_F(LoopTest, AWindowIsSentTheFramesItsDisplayShowsAndEveryFrameIsComposed) {
+    BITMAP* window = create_bitmap_ex(16, SCREEN_WIDTH, SCREEN_HEIGHT);
+    BITMAP* saved_screen = screen;
+    screen = window;
+    display.open = true;
+    display.scale = 1;
+    set_display_rate(frame_pacing, 60);
+    frame_function = numbered_frame;
+    int sent = 0;
+    for (int tick = 1; tick <= 10; ++tick) {
+        logic_ticks = 1;
+        ASSERT_TRUE(main_loop_pass());
+        EXPECT_EQ(_getpixel16(draw_buffer, 5, 5), tick) << "the frame of every tick is composed";
+        if (_getpixel16(window, 5, 5) == tick) ++sent;
+    }
+    EXPECT_EQ(frames_drawn, 10);
+    EXPECT_EQ(sent, 6);
+    EXPECT_EQ(_getpixel16(window, 5, 5), 10) << "the last tick's frame was its turn";
+    close_display();
+    screen = saved_screen;
+    destroy_bitmap(window);
 }
 
 TEST_F(LoopTest, AStopFromOutsideEndsTheLoopAfterThePass) {
