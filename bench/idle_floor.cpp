@@ -16,12 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "shell/frame_pacing.h"
+
 namespace {
 
 constexpr int FRAME_W = 320, FRAME_H = 240;
 constexpr int WINDOW_SCALE = 4;
 constexpr int TICKS_PER_SECOND = 100;
-constexpr int FRAMES_PER_SECOND = 60;
+constexpr int FRAMES_PER_SECOND = 60;  // the game's pacing on a 60 Hz display
 
 std::atomic<int> ticks{0};
 void count_tick() { ticks.fetch_add(1); }
@@ -45,16 +47,16 @@ int run(bool scroll) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 2 * w; ++x) putpixel(picture, x, y, makecol(x * 7, y * 3, (x ^ y) & 255));
     clear_bitmap(screen);
-    int shown = 0, credit = 0;
+    int shown = 0;
+    FramePacing pacing;
+    set_display_rate(pacing, FRAMES_PER_SECOND);
     for (;;) {
         rest(1000 / TICKS_PER_SECOND);
         ticks.store(0);
         if (keyboard_needs_poll()) poll_keyboard();
         if (mouse_needs_poll()) poll_mouse();
         if (!picture) continue;
-        credit += FRAMES_PER_SECOND;
-        if (credit < TICKS_PER_SECOND) continue;
-        credit -= TICKS_PER_SECOND;
+        if (!take_frame_turn(pacing, TICKS_PER_SECOND)) continue;
         shown = (shown + WINDOW_SCALE) % w;
         blit(picture, screen, shown, 0, 0, 0, w, h);
     }
